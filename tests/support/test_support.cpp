@@ -1,0 +1,36 @@
+#include "tests/support/test_support.h"
+
+#include <QThread>
+
+namespace palvo::test {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!done()) QThread::usleep(200);
+    }
+    return true;
+}
+
+void await(QCoro::Task<void>&& task, int timeoutMs) {
+    std::exception_ptr error;
+    bool finished = false;
+    auto runner = [&](QCoro::Task<void> t) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        finished = true;
+    };
+    auto started = runner(std::move(task));
+    if (!waitUntil([&] { return finished; }, timeoutMs)) throw std::runtime_error("task timed out");
+    if (error) std::rethrow_exception(error);
+}
+
+QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR"); }
+QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR"); }
+
+}  // namespace palvo::test

@@ -1,6 +1,9 @@
 #include "platform/value/value.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <functional>
 
 namespace palvo {
 
@@ -193,6 +196,52 @@ QString toDebugString(const Value& value) {
     }
     }
     return {};
+}
+
+namespace {
+std::size_t mix(std::size_t seed, std::size_t h) noexcept {
+    // boost::hash_combine with a 64-bit constant
+    return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+std::size_t avalanche(std::uint64_t x) noexcept {  // splitmix64 finaliser
+    x ^= x >> 30; x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27; x *= 0x94d049bb133111ebULL;
+    return std::size_t(x ^ (x >> 31));
+}
+std::size_t hashDouble(double d) noexcept {
+    if (d == 0) d = 0;  // -0.0 == 0.0
+    return std::hash<double>{}(d);
+}
+}  // namespace
+
+std::size_t hashValue(const Value& value, std::size_t seed) noexcept {
+    std::size_t h = mix(seed, std::size_t(value.type()) + 1);
+    switch (value.type()) {
+    case Value::Type::Null: return h;
+    case Value::Type::Bool: return mix(h, value.toBool() ? 1 : 2);
+    case Value::Type::Int: return mix(h, std::hash<std::int64_t>{}(value.toInt()));
+    case Value::Type::Double: return mix(h, hashDouble(value.toDouble()));
+    case Value::Type::String: return mix(h, qHash(value.toString()));
+    case Value::Type::Bytes: return mix(h, qHash(value.toBytes()));
+    case Value::Type::Timestamp: {
+        auto t = value.toTimestamp();
+        return mix(mix(h, std::hash<std::int64_t>{}(t.seconds)), std::hash<std::int32_t>{}(t.nanos));
+    }
+    case Value::Type::GeoPoint: {
+        auto g = value.toGeoPoint();
+        return mix(mix(h, hashDouble(g.latitude)), hashDouble(g.longitude));
+    }
+    case Value::Type::Array:
+        for (const auto& item : value.toArray()) h = mix(h, hashValue(item));
+        return mix(h, value.toArray().size());
+    case Value::Type::Map: {
+        // Order-independent: sum of per-entry hashes.
+        std::size_t sum = 0;
+        for (const auto& [key, item] : value.toMap()) sum += avalanche(mix(avalanche(qHash(key)), hashValue(item)));
+        return mix(mix(h, sum), value.toMap().size());
+    }
+    }
+    return h;
 }
 
 }  // namespace palvo

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -126,4 +128,15 @@ private:
 // Text form for logs and test failures (JSON-like, never throws).
 QString toDebugString(const Value& value);
 
+// Hash consistent with ==: equal values (maps in any key order, 0.0 and -0.0) hash alike.
+std::size_t hashValue(const Value& value, std::size_t seed = 0) noexcept;
+inline std::size_t qHash(const Value& value, std::size_t seed = 0) noexcept { return hashValue(value, seed); }
+inline std::size_t qHash(const Timestamp& t, std::size_t seed = 0) noexcept { return hashValue(Value(t), seed); }
+inline std::size_t qHash(const GeoPoint& g, std::size_t seed = 0) noexcept { return hashValue(Value(g), seed); }
+
 }  // namespace palvo
+
+template <>
+struct std::hash<palvo::Value> {
+    std::size_t operator()(const palvo::Value& value) const noexcept { return palvo::hashValue(value); }
+};

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/secure_storage/credential_blob.h"
+#include "platform/secure_storage/secret_service_store.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using palvo::test::await;
+
+// The tests of suite InSecretService need a Secret Service of their own: the launcher test runs this
+// program again inside a private D-Bus session with a freshly unlocked keyring in a temporary home.
+constexpr char kSessionFlag[] = "PALVO_TEST_PRIVATE_SECRET_SERVICE";
+const QString kTarget = QStringLiteral("_palvo.desktop.user.account.refresh.token");
+const QString kTokens[] = {QStringLiteral("rt-Plain-8f3a9c-token"),
+                           QString::fromUtf8("rt-\xF0\x9F\x98\x80-\xC8\x99-astral")};
+
+bool insidePrivateSession() { return qEnvironmentVariableIsSet(kSessionFlag); }
+
+TEST(SecretServiceStore, PassesAgainstARealSecretService) {
+    if (insidePrivateSession()) GTEST_SKIP() << "this is the launcher";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* sub : {"data", "config", "cache", "runtime"}) ASSERT_TRUE(QDir(home.path()).mkdir(sub));
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert(kSessionFlag, "1");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+
+    // The keyring daemon reads its unlock password from standard input; the program starts once the
+    // daemon owns the Secret Service name, so D-Bus never activates a second, locked one.
+    const QString script = QStringLiteral(
+        "echo palvo-keyring-password | gnome-keyring-daemon --daemonize --unlock --components=secrets "
+        ">/dev/null || exit 90\n"
+        "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do "
+        "i=$((i+1)); [ $i -gt 100 ] && exit 91; sleep 0.1; done\n"
+        "exec \"$0\" --gtest_filter='InSecretService.*'\n");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("dbus-run-session", {"--", "sh", "-c", script, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the private session did not finish";
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests.")) << output.toStdString();
+    for (const auto& token : kTokens) EXPECT_FALSE(output.contains(token)) << "a token reached the output";
+}
+
+TEST(InSecretService, StoresTextsAndReadsThemBackUnchanged) {
+    if (!insidePrivateSession()) GTEST_SKIP() << "runs inside the private session";
+    EXPECT_EQ(await(palvo::readSecretServiceCredential(kTarget)), std::nullopt);
+
+    // The second write of each pair replaces the first item rather than adding another.
+    for (const QString& text : {kTokens[0], kTokens[1], QString(), kTokens[0]}) {
+        SCOPED_TRACE(text.size());
+        await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(text)));
+        const auto blob = await(palvo::readSecretServiceCredential(kTarget));
+        ASSERT_TRUE(blob.has_value());
+        EXPECT_EQ(*blob, palvo::credentialBlobFromText(text));
+        EXPECT_TRUE(palvo::textFromCredentialBlob(*blob) == text);
+    }
+    EXPECT_EQ(await(palvo::readSecretServiceCredential(QStringLiteral("some.other.target"))), std::nullopt);
+}
+
+TEST(InSecretService, KeepsABlobWithAnOddByteCountAsWritten) {
+    if (!insidePrivateSession()) GTEST_SKIP() << "runs inside the private session";
+    const QByteArray odd("o\0k\0\x41", 5);
+    await(palvo::writeSecretServiceCredential(kTarget, odd));
+    const auto blob = await(palvo::readSecretServiceCredential(kTarget));
+    ASSERT_TRUE(blob.has_value());
+    EXPECT_EQ(*blob, odd);
+    EXPECT_EQ(palvo::textFromCredentialBlob(*blob), QStringLiteral("ok"));
+}
+
+TEST(SecretServiceStore, WithoutASecretServiceWritesFailAndReadsGiveNone) {
+    if (insidePrivateSession()) GTEST_SKIP() << "needs a process without a session bus";
+    // Nothing in this process has used the session bus yet, so GDBus takes this address.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/palvo-no-session-bus");
+    try {
+        await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(kTokens[0])));
+        FAIL() << "the write reported success";
+    } catch (const palvo::SecretServiceError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.startsWith("Storing the credential in the Secret Service failed: ")) << error.what();
+        EXPECT_FALSE(message.contains(kTokens[0]));
+    }
+    EXPECT_EQ(await(palvo::readSecretServiceCredential(kTarget)), std::nullopt);
+}
+
+}  // namespace

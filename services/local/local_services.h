@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/local/http_exchange.h"
+#include "services/local/service_config.h"
+#include "services/local/service_store.h"
+
+#include <QAbstractHttpServer>
+#include <functional>
+
+namespace palvo::services {
+
+// The stand-ins for the outside HTTPS services, on 127.0.0.1 only: cloud functions, the configuration
+// file, the identity service and file hosting. Every request gets a JSON answer; nothing a client sends
+// can stop the server.
+class LocalServices : public QAbstractHttpServer {
+public:
+    LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent = nullptr);
+
+    // Listens on the port, or on a free one when it is 0 or taken; returns the port. Throws when no
+    // port can be had.
+    quint16 start(quint16 port = 0);
+    QString baseUrl() const;  // "http://127.0.0.1:PORT"
+
+    // One request, answered without the network; the server's own path goes through here too.
+    HttpReply handle(const HttpRequest& request);
+
+    // Extra routes (such as the member list and payment update, which need the document store).
+    using Handler = std::function<HttpReply(const HttpRequest&)>;
+    void addRoute(const QByteArray& method, const QString& path, Handler handler);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    HttpReply route(const HttpRequest& request);
+    ServiceConfig config_;
+    ServiceStore& store_;
+    quint16 port_ = 0;
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+    QList<Route> routes_;
+};
+
+}  // namespace palvo::services

@@ -1,0 +1,236 @@
+#include "services/local/service_store.h"
+
+#include "services/local/password_hash.h"
+
+#include <QDir>
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace palvo::services {
+
+namespace {
+
+QString tokenHash(const QString& token) {
+    const QByteArray utf8 = token.toUtf8();
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(utf8.constData()),
+                       utf8.size(), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex());
+}
+
+const char* kindName(TokenKind kind) { return kind == TokenKind::Refresh ? "refresh" : "custom"; }
+
+// A prepared statement that binds Qt values and finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    Statement& bind(int i, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(stmt_, i, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, const std::optional<QString>& text) {
+        if (text) return bind(i, *text);
+        sqlite3_bind_null(stmt_, i);
+        return *this;
+    }
+    Statement& bind(int i, qint64 n) {
+        sqlite3_bind_int64(stmt_, i, n);
+        return *this;
+    }
+    Statement& bindBlob(int i, const QByteArray& bytes) {
+        sqlite3_bind_blob(stmt_, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(db_));
+    }
+    void run() { step(); }
+    QString text(int col) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
+                                 sqlite3_column_bytes(stmt_, col));
+    }
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    qint64 integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    QByteArray blob(int col) const {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                          sqlite3_column_bytes(stmt_, col));
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+QString randomToken(int bytes) {
+    if (sodium_init() < 0) throw StoreError("libsodium cannot be initialised");
+    QByteArray raw(bytes, Qt::Uninitialized);
+    randombytes_buf(raw.data(), raw.size());
+    return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+ServiceStore::ServiceStore(const QString& dataDir) {
+    if (sodium_init() < 0) throw StoreError("libsodium cannot be initialised");
+    if (!QDir().mkpath(dataDir)) throw StoreError("cannot create the data folder " + dataDir.toStdString());
+    const QByteArray path = QDir(dataDir).filePath("services.sqlite").toUtf8();
+    if (sqlite3_open(path.constData(), &db_) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw StoreError("cannot open " + path.toStdString() + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA journal_mode=WAL");
+    exec("CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE,"
+         " password_hash TEXT NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, kind TEXT NOT NULL, uid TEXT NOT NULL,"
+         " expires_at INTEGER NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
+         " channel TEXT NOT NULL, target TEXT NOT NULL, title TEXT, body TEXT NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY, content_type TEXT NOT NULL,"
+         " token TEXT NOT NULL, bytes BLOB NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS marks(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)");
+
+    QByteArray key(32, Qt::Uninitialized);
+    randombytes_buf(key.data(), key.size());
+    Statement(db_, "INSERT OR IGNORE INTO secrets(name, value) VALUES('signing-key', ?1)").bindBlob(1, key).run();
+    Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
+    if (!read.step()) throw StoreError("the signing key is missing");
+    signingKey_ = read.blob(0);
+}
+
+ServiceStore::~ServiceStore() { sqlite3_close(db_); }
+
+void ServiceStore::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+void ServiceStore::putAccount(const QString& uid, const QString& email, const QString& password) {
+    Statement(db_,
+              "INSERT INTO accounts(uid, email, password_hash) VALUES(?1, ?2, ?3)"
+              " ON CONFLICT(uid) DO UPDATE SET email = excluded.email, password_hash = excluded.password_hash")
+        .bind(1, uid)
+        .bind(2, email.toLower())
+        .bind(3, hashPassword(password))
+        .run();
+}
+
+std::optional<Account> ServiceStore::accountByEmail(const QString& email) const {
+    Statement s(db_, "SELECT uid, email, password_hash FROM accounts WHERE email = ?1");
+    s.bind(1, email.toLower());
+    if (!s.step()) return std::nullopt;
+    return Account{s.text(0), s.text(1), s.text(2)};
+}
+
+std::optional<Account> ServiceStore::accountByUid(const QString& uid) const {
+    Statement s(db_, "SELECT uid, email, password_hash FROM accounts WHERE uid = ?1");
+    s.bind(1, uid);
+    if (!s.step()) return std::nullopt;
+    return Account{s.text(0), s.text(1), s.text(2)};
+}
+
+QString ServiceStore::issueToken(TokenKind kind, const QString& uid, qint64 lifetimeSeconds) {
+    const QString token = randomToken();
+    const qint64 expires = lifetimeSeconds > 0 ? QDateTime::currentSecsSinceEpoch() + lifetimeSeconds : 0;
+    Statement(db_, "INSERT INTO tokens(hash, kind, uid, expires_at) VALUES(?1, ?2, ?3, ?4)")
+        .bind(1, tokenHash(token))
+        .bind(2, QString::fromLatin1(kindName(kind)))
+        .bind(3, uid)
+        .bind(4, expires)
+        .run();
+    return token;
+}
+
+std::optional<QString> ServiceStore::consumeToken(TokenKind kind, const QString& token) {
+    Statement s(db_, "DELETE FROM tokens WHERE hash = ?1 AND kind = ?2 RETURNING uid, expires_at");
+    s.bind(1, tokenHash(token)).bind(2, QString::fromLatin1(kindName(kind)));
+    if (!s.step()) return std::nullopt;
+    const QString uid = s.text(0);
+    const qint64 expires = s.integer(1);
+    while (s.step()) {
+    }
+    if (expires != 0 && expires <= QDateTime::currentSecsSinceEpoch()) return std::nullopt;
+    return uid;
+}
+
+void ServiceStore::record(const OutboxEntry& entry) {
+    Statement(db_, "INSERT INTO outbox(time, channel, target, title, body) VALUES(?1, ?2, ?3, ?4, ?5)")
+        .bind(1, entry.time.toUTC().toString(Qt::ISODateWithMs))
+        .bind(2, entry.channel)
+        .bind(3, entry.target)
+        .bind(4, entry.title)
+        .bind(5, entry.body)
+        .run();
+}
+
+QList<OutboxEntry> ServiceStore::outbox() const {
+    Statement s(db_, "SELECT time, channel, target, title, body FROM outbox ORDER BY id");
+    QList<OutboxEntry> entries;
+    while (s.step()) {
+        OutboxEntry e;
+        e.time = QDateTime::fromString(s.text(0), Qt::ISODateWithMs);
+        e.channel = s.text(1);
+        e.target = s.text(2);
+        if (!s.isNull(3)) e.title = s.text(3);
+        e.body = s.text(4);
+        entries.append(e);
+    }
+    return entries;
+}
+
+StoredFile ServiceStore::putFile(const QString& name, const QByteArray& bytes, const QString& contentType) {
+    const QString token = file(name) ? file(name)->downloadToken : randomToken(16);
+    Statement(db_,
+              "INSERT INTO files(name, content_type, token, bytes) VALUES(?1, ?2, ?3, ?4)"
+              " ON CONFLICT(name) DO UPDATE SET content_type = excluded.content_type, bytes = excluded.bytes")
+        .bind(1, name)
+        .bind(2, contentType)
+        .bind(3, token)
+        .bindBlob(4, bytes)
+        .run();
+    return StoredFile{name, contentType, bytes.size(), token};
+}
+
+std::optional<StoredFile> ServiceStore::file(const QString& name) const {
+    Statement s(db_, "SELECT name, content_type, length(bytes), token FROM files WHERE name = ?1");
+    s.bind(1, name);
+    if (!s.step()) return std::nullopt;
+    return StoredFile{s.text(0), s.text(1), s.integer(2), s.text(3)};
+}
+
+QByteArray ServiceStore::fileBytes(const QString& name) const {
+    Statement s(db_, "SELECT bytes FROM files WHERE name = ?1");
+    s.bind(1, name);
+    return s.step() ? s.blob(0) : QByteArray();
+}
+
+std::optional<QString> ServiceStore::mark(const QString& name) const {
+    Statement s(db_, "SELECT value FROM marks WHERE name = ?1");
+    s.bind(1, name);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+void ServiceStore::setMark(const QString& name, const QString& value) {
+    Statement(db_, "INSERT INTO marks(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value")
+        .bind(1, name)
+        .bind(2, value)
+        .run();
+}
+
+}  // namespace palvo::services

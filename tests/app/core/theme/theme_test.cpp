@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+
+#include "app/core/theme/app_font_styles.h"
+#include "app/core/theme/palvo_box_decorations.h"
+#include "app/core/theme/palvo_colors.h"
+#include "app/core/theme/palvo_screen_type.h"
+#include "app/core/theme/palvo_styles.h"
+#include "app/core/theme/themes.h"
+
+using namespace palvo;
+
+TEST(ThemeTest, ScreenTypeByWidth) {
+    const struct {
+        double width;
+        PalvoScreenType type;
+    } cases[] = {{0, PalvoScreenType::mobile},      {899, PalvoScreenType::mobile},
+                 {900, PalvoScreenType::tablet},    {1023, PalvoScreenType::tablet},
+                 {1024, PalvoScreenType::desktop},  {4000, PalvoScreenType::desktop},
+                 {std::nan(""), PalvoScreenType::mobile}};
+    for (const auto& c : cases) EXPECT_EQ(getScreenType(c.width), c.type) << c.width;
+    EXPECT_EQ(toString(PalvoScreenType::tablet), "PalvoScreenType.tablet");
+}
+
+TEST(ThemeTest, ScreenOrElseFallsBackToDesktopOnTablet) {
+    const std::function<QString(PalvoScreenType)> mobile = [](PalvoScreenType) { return QString("mobile"); };
+    const std::function<QString(PalvoScreenType)> desktop = [](PalvoScreenType) { return QString("desktop"); };
+    const std::function<QString(PalvoScreenType)> tablet = [](PalvoScreenType) { return QString("tablet"); };
+    EXPECT_EQ(screenOrElse(PalvoScreenType::tablet, mobile, desktop), "desktop");
+    EXPECT_EQ(screenOrElse(PalvoScreenType::tablet, mobile, desktop, tablet), "tablet");
+    EXPECT_EQ(screenOrElse(PalvoScreenType::mobile, mobile, desktop, tablet), "mobile");
+}
+
+TEST(ThemeTest, Decorations) {
+    const auto box = PalvoBoxDecorations::instance().standardBoxDecoration();
+    EXPECT_EQ(box.background, colors::argb(0xFF3B3B41));
+    EXPECT_FALSE(box.borderColor.has_value());
+    ASSERT_EQ(box.shadows.size(), 1u);
+    EXPECT_EQ(box.shadows[0], (BoxShadow{colors::argb(0xFF141416), 10, 1, {}}));
+    EXPECT_EQ(box.radius, 10);
+
+    const auto bordered = PalvoBoxDecorations::instance().standardBoxDecoration({.borderColor = colors::selectedBorder});
+    EXPECT_EQ(bordered.borderWidth, 2);
+    EXPECT_EQ(PalvoShadows::STANDARD_SHADOW.color.alpha(), 89);
+
+    EXPECT_EQ(AppFontStyles::instance().createStyle(500, 18).color, QColor(Qt::white));
+    EXPECT_EQ(AppFontStyles::instance().hintStyle().size(), 16);
+    const auto input = PalvoStyles::instance().textFieldStandardDecoration("", "hint");
+    EXPECT_EQ(input.labelLeftPadding, 0);
+    EXPECT_EQ(input.focusedBorder.color, colors::argb(0xFF529DFF));
+}
+
+TEST(ThemeTest, FontsLoadFromTheInstalledFiles) {
+    ASSERT_GT(Themes::loadFonts(Themes::fontDir()), 0) << Themes::fontDir().toStdString();
+    EXPECT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(kFontFamily)));
+}

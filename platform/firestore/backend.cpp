@@ -1,0 +1,349 @@
+#include "platform/firestore/backend.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace palvo {
+
+std::vector<StoredDocument> Backend::runQuery(const QuerySpec& query) {
+    return firestore::evaluateQuery(listCollection(query.collectionPath), query);
+}
+
+namespace firestore {
+
+namespace {
+using Code = FirestoreError::Code;
+
+[[noreturn]] void invalid(const QString& message) { throw FirestoreError(Code::InvalidArgument, message); }
+
+int typeRank(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Bool: return 1;
+    case Value::Type::Int:
+    case Value::Type::Double: return 2;
+    case Value::Type::Timestamp: return 3;
+    case Value::Type::String: return 4;
+    case Value::Type::Bytes: return 5;
+    // 6 would be references, which Value does not hold.
+    case Value::Type::GeoPoint: return 7;
+    case Value::Type::Array: return 8;
+    case Value::Type::Map: return 9;
+    }
+    return 10;
+}
+
+template <typename T>
+int cmp(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+int compareDoubles(double a, double b) {  // NaN first and equal to itself
+    const bool na = std::isnan(a), nb = std::isnan(b);
+    if (na || nb) return na && nb ? 0 : (na ? -1 : 1);
+    return cmp(a, b);
+}
+
+int compareNumbers(const Value& a, const Value& b) {
+    if (a.isInt() && b.isInt()) return cmp(a.toInt(), b.toInt());
+    if (a.isDouble() && b.isDouble()) return compareDoubles(a.toDouble(), b.toDouble());
+    // Mixed: compare exactly, not through a lossy conversion of the integer.
+    const bool aInt = a.isInt();
+    const std::int64_t i = aInt ? a.toInt() : b.toInt();
+    const double d = aInt ? b.toDouble() : a.toDouble();
+    int r;
+    if (std::isnan(d)) r = 1;  // the int is greater than NaN
+    else if (d >= 9223372036854775808.0) r = -1;
+    else if (d < -9223372036854775808.0) r = 1;
+    else {
+        const double t = std::trunc(d);
+        const auto di = std::int64_t(t);
+        r = i != di ? cmp(i, di) : (d > t ? -1 : (d < t ? 1 : 0));
+    }
+    return aInt ? r : -r;
+}
+
+int compareStrings(const QString& a, const QString& b) {
+    const int q = QString::compare(a, b);
+    if (q == 0) return 0;
+    // UTF-16 order equals UTF-8 byte order unless surrogates are involved.
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return cmp(ua, ub) ;
+}
+
+QStringList sortedKeys(const ValueMap& m) {
+    QStringList keys = m.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString& x, const QString& y) { return compareStrings(x, y) < 0; });
+    return keys;
+}
+}  // namespace
+
+int compareValues(const Value& a, const Value& b) {
+    const int ra = typeRank(a), rb = typeRank(b);
+    if (ra != rb) return cmp(ra, rb);
+    switch (a.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Bool: return cmp(a.toBool(), b.toBool());
+    case Value::Type::Int:
+    case Value::Type::Double: return compareNumbers(a, b);
+    case Value::Type::Timestamp: return cmp(a.toTimestamp(), b.toTimestamp());
+    case Value::Type::String: return compareStrings(a.toString(), b.toString());
+    case Value::Type::Bytes: return cmp(a.toBytes(), b.toBytes());
+    case Value::Type::GeoPoint: {
+        const auto x = a.toGeoPoint(), y = b.toGeoPoint();
+        if (int c = compareDoubles(x.latitude, y.latitude)) return c;
+        return compareDoubles(x.longitude, y.longitude);
+    }
+    case Value::Type::Array: {
+        const auto &x = a.toArray(), &y = b.toArray();
+        for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+            if (int c = compareValues(x[i], y[i])) return c;
+        return cmp(x.size(), y.size());
+    }
+    case Value::Type::Map: {
+        const auto &x = a.toMap(), &y = b.toMap();
+        const QStringList kx = sortedKeys(x), ky = sortedKeys(y);
+        for (qsizetype i = 0; i < std::min(kx.size(), ky.size()); ++i) {
+            if (int c = compareStrings(kx[i], ky[i])) return c;
+            if (int c = compareValues(*x.find(kx[i]), *y.find(ky[i]))) return c;
+        }
+        return cmp(kx.size(), ky.size());
+    }
+    }
+    return 0;
+}
+
+bool sameValue(const Value& a, const Value& b) { return compareValues(a, b) == 0; }
+
+void checkSegment(const QString& segment, const char* what) {
+    if (segment.isEmpty()) invalid(QString("%1 must not be empty").arg(what));
+    if (segment.contains('/')) invalid(QString("%1 \"%2\" must not contain \"/\"").arg(what, segment));
+}
+
+QStringList splitPath(const QString& path) {
+    if (path.isEmpty()) invalid("path must not be empty");
+    const QStringList parts = path.split('/');
+    for (const auto& part : parts)
+        if (part.isEmpty()) invalid(QString("path \"%1\" has an empty segment").arg(path));
+    return parts;
+}
+
+QString collectionPathOf(const QString& documentPath) { return documentPath.section('/', 0, -2); }
+QString idOf(const QString& path) { return path.section('/', -1); }
+
+QStringList splitFieldPath(const QString& fieldPath) {
+    if (fieldPath.isEmpty()) invalid("field path must not be empty");
+    const QStringList parts = fieldPath.split('.');
+    for (const auto& part : parts)
+        if (part.isEmpty()) invalid(QString("field path \"%1\" has an empty segment").arg(fieldPath));
+    return parts;
+}
+
+const Value* fieldAt(const ValueMap& data, const QStringList& path) {
+    const ValueMap* map = &data;
+    const Value* found = nullptr;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        found = map->find(path[i]);
+        if (!found) return nullptr;
+        if (i + 1 < path.size()) {
+            if (!found->isMap()) return nullptr;
+            map = &found->toMap();
+        }
+    }
+    return found;
+}
+
+namespace {
+
+void validateValue(const Value& v, const QString& where) {
+    if (v.isMap()) {
+        for (const auto& [key, item] : v.toMap()) {
+            if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
+            validateValue(item, where + "." + key);
+        }
+    } else if (v.isArray()) {
+        for (const auto& item : v.toArray()) validateValue(item, where);
+    }
+}
+
+void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
+    for (const auto& [key, value] : data) {
+        if (kind == Write::Kind::Update && top) splitFieldPath(key);
+        else if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
+        const QString at = where.isEmpty() ? key : where + "." + key;
+        if (value.isTransform()) {
+            if (kind == Write::Kind::Set && value.transform().kind() == FieldValue::Kind::Delete)
+                invalid(QString("deleteField at \"%1\" is allowed only in update or set with merge").arg(at));
+            for (const auto& e : value.transform().elements()) validateValue(e, at);
+            if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
+                invalid(QString("increment at \"%1\" needs a number").arg(at));
+        } else if (value.isNested()) {
+            validateEntries(value.nested(), kind, at, false);
+        } else {
+            validateValue(value.value(), at);
+        }
+    }
+}
+
+ValueArray unionOf(ValueArray base, const ValueArray& add) {
+    for (const auto& e : add)
+        if (std::none_of(base.begin(), base.end(), [&](const Value& b) { return sameValue(b, e); })) base.push_back(e);
+    return base;
+}
+
+Value incremented(const Value* current, const Value& by) {
+    if (!current || !current->isNumber()) return by;
+    if (current->isInt() && by.isInt()) {
+        std::int64_t out;
+        if (__builtin_add_overflow(current->toInt(), by.toInt(), &out))
+            out = by.toInt() > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        return Value(out);
+    }
+    return Value(current->toDouble() + by.toDouble());
+}
+
+// The value a transform leaves; nullopt = remove the field.
+std::optional<Value> transformed(const Value* current, const FieldValue& t, Timestamp now) {
+    switch (t.kind()) {
+    case FieldValue::Kind::Delete: return std::nullopt;
+    case FieldValue::Kind::ServerTimestamp: return Value(now);
+    case FieldValue::Kind::Increment: return incremented(current, t.operand());
+    case FieldValue::Kind::ArrayUnion:
+        return Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements()));
+    case FieldValue::Kind::ArrayRemove: {
+        ValueArray out;
+        if (current && current->isArray())
+            for (const auto& e : current->toArray())
+                if (std::none_of(t.elements().begin(), t.elements().end(), [&](const Value& r) { return sameValue(r, e); }))
+                    out.push_back(e);
+        return Value(std::move(out));
+    }
+    }
+    return std::nullopt;
+}
+
+// Set (replace) or merge (deep) of data into target.
+void mergeInto(ValueMap& target, const WriteData& data, bool deep, Timestamp now) {
+    for (const auto& [key, value] : data) {
+        if (value.isTransform()) {
+            auto out = transformed(target.find(key), value.transform(), now);
+            if (out) target.set(key, std::move(*out));
+            else target.remove(key);
+        } else if (value.isNested() || (deep && value.value().isMap())) {
+            Value* existing = target.find(key);
+            ValueMap inner = deep && existing && existing->isMap() ? existing->toMap() : ValueMap{};
+            mergeInto(inner, value.isNested() ? value.nested() : WriteData(value.value().toMap()), deep, now);
+            target.set(key, Value(std::move(inner)));
+        } else {
+            target.set(key, value.value());
+        }
+    }
+}
+
+void setAtPath(ValueMap& target, const QStringList& path, qsizetype i, const WriteValue& value, Timestamp now) {
+    const QString& key = path[i];
+    if (i + 1 < path.size()) {
+        Value* existing = target.find(key);
+        if (!existing || !existing->isMap()) {
+            if (value.isTransform() && value.transform().kind() == FieldValue::Kind::Delete) return;
+            target.set(key, Value(ValueMap{}));
+            existing = target.find(key);
+        }
+        setAtPath(existing->toMap(), path, i + 1, value, now);
+        return;
+    }
+    if (value.isTransform()) {
+        auto out = transformed(target.find(key), value.transform(), now);
+        if (out) target.set(key, std::move(*out));
+        else target.remove(key);
+    } else if (value.isNested()) {
+        ValueMap inner;
+        mergeInto(inner, value.nested(), false, now);
+        target.set(key, Value(std::move(inner)));
+    } else {
+        target.set(key, value.value());
+    }
+}
+
+}  // namespace
+
+void validateWrite(const Write& write) {
+    const QStringList segments = splitPath(write.path);
+    if (segments.size() % 2 != 0) invalid(QString("\"%1\" is not a document path").arg(write.path));
+    validateEntries(write.data, write.kind, QString(), true);
+    if (write.kind == Write::Kind::Update) {
+        QStringList paths;
+        for (const auto& entry : write.data) paths << entry.first;
+        for (const auto& a : paths)
+            for (const auto& b : paths)
+                if (&a != &b && (a == b || b.startsWith(a + ".")))
+                    invalid(QString("field paths \"%1\" and \"%2\" overlap").arg(a, b));
+    }
+}
+
+std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now) {
+    switch (write.kind) {
+    case Write::Kind::Delete: return std::nullopt;
+    case Write::Kind::Set: {
+        ValueMap out;
+        mergeInto(out, write.data, false, now);
+        return out;
+    }
+    case Write::Kind::Merge: {
+        ValueMap out = current.value_or(ValueMap{});
+        mergeInto(out, write.data, true, now);
+        return out;
+    }
+    case Write::Kind::Update: {
+        if (!current) throw FirestoreError(Code::NotFound, QString("no document to update: %1").arg(write.path));
+        ValueMap out = *current;
+        for (const auto& [key, value] : write.data) setAtPath(out, splitFieldPath(key), 0, value, now);
+        return out;
+    }
+    }
+    return std::nullopt;
+}
+
+std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query) {
+    std::vector<StoredDocument> kept;
+    kept.reserve(documents.size());
+    for (auto& doc : documents) {
+        bool ok = true;
+        for (const auto& f : query.filters) {
+            const Value* v = fieldAt(doc.data, f.field);
+            if (!v || !sameValue(*v, f.value)) { ok = false; break; }
+        }
+        for (const auto& o : query.orders)
+            if (ok && !fieldAt(doc.data, o.field)) ok = false;
+        if (ok) kept.push_back(std::move(doc));
+    }
+    const bool lastDescending = !query.orders.empty() && query.orders.back().descending;
+    std::stable_sort(kept.begin(), kept.end(), [&](const StoredDocument& a, const StoredDocument& b) {
+        for (const auto& o : query.orders) {
+            int c = compareValues(*fieldAt(a.data, o.field), *fieldAt(b.data, o.field));
+            if (c) return o.descending ? c > 0 : c < 0;
+        }
+        const int c = compareStrings(idOf(a.path), idOf(b.path));
+        return lastDescending ? c > 0 : c < 0;
+    });
+    if (query.limit && int(kept.size()) > *query.limit) kept.resize(std::size_t(std::max(0, *query.limit)));
+    return kept;
+}
+
+Timestamp currentTimestamp() {
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    return Timestamp{ms / 1000 - (ms % 1000 < 0 ? 1 : 0), std::int32_t(((ms % 1000) + 1000) % 1000) * 1'000'000};
+}
+
+QString generateId() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    id.reserve(20);
+    for (int i = 0; i < 20; ++i) id += QChar(alphabet[QRandomGenerator::global()->bounded(62)]);
+    return id;
+}
+
+}  // namespace firestore
+}  // namespace palvo

@@ -1,0 +1,101 @@
+#pragma once
+
+// The interface a document-store back end implements, plus the shared semantics (value order, write
+// application, query evaluation) that a back end may reuse. The app never includes a back end's own
+// header; the host creates one and hands it to Firestore::setDefault.
+
+#include "platform/firestore/field_value.h"
+#include "platform/firestore/firestore_error.h"
+#include "platform/value/value.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace palvo {
+
+struct StoredDocument {
+    QString path;  // "coll/doc/.../coll/id"
+    ValueMap data;
+};
+
+struct QueryFilter {  // field == value (1 matches 1.0)
+    QStringList field;
+    Value value;
+};
+
+struct QueryOrder {
+    QStringList field;
+    bool descending = false;
+};
+
+struct QuerySpec {
+    QString collectionPath;
+    std::vector<QueryFilter> filters;
+    std::vector<QueryOrder> orders;
+    std::optional<int> limit;
+};
+
+struct Write {
+    enum class Kind { Set, Merge, Update, Delete };
+    Kind kind = Kind::Set;
+    QString path;
+    WriteData data;  // Update: keys are dotted field paths
+};
+
+// What changed in the store. `everything` when the back end cannot tell (another process wrote).
+struct ChangeNotice {
+    bool everything = false;
+    QStringList documentPaths;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // All calls are synchronous, on the UI thread, and throw FirestoreError.
+    virtual std::optional<ValueMap> getDocument(const QString& path) = 0;
+    // Existing documents directly in the collection, in ascending id order.
+    virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
+    // Default: evaluateQuery over listCollection.
+    virtual std::vector<StoredDocument> runQuery(const QuerySpec& query);
+    // Applies the writes atomically and durably (all or none), then reports the change.
+    virtual void commit(const std::vector<Write>& writes) = 0;
+    // Called after every commit of this back end, and when another process changed the store.
+    virtual void setChangeHandler(std::function<void(const ChangeNotice&)> handler) = 0;
+};
+
+namespace firestore {
+
+// Path rules: segments non-empty and without "/"; a collection path has an odd segment count, a
+// document path an even one. Throw FirestoreError(InvalidArgument) with the offending input.
+QStringList splitPath(const QString& path);
+QString collectionPathOf(const QString& documentPath);  // parent collection
+QString idOf(const QString& path);                      // last segment
+void checkSegment(const QString& segment, const char* what);
+// "a.b.c" -> {a, b, c}; empty path or empty segment is invalid.
+QStringList splitFieldPath(const QString& fieldPath);
+
+// The database's order of values: null < booleans < numbers (ints and reals together, NaN first) <
+// timestamps < strings (UTF-8 byte order) < bytes < geo points < arrays < maps. Maps compare by sorted key.
+int compareValues(const Value& a, const Value& b);
+// Query equality: compareValues == 0 (deep, 1 == 1.0, map key order ignored).
+bool sameValue(const Value& a, const Value& b);
+
+const Value* fieldAt(const ValueMap& data, const QStringList& path);
+
+// Checks a write before anything is changed (bad keys, misplaced transforms); throws InvalidArgument.
+void validateWrite(const Write& write);
+// The document after the write; nullopt = deleted / still absent. Throws NotFound for an update
+// of a missing document. `now` feeds serverTimestamp.
+std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now);
+
+std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query);
+
+Timestamp currentTimestamp();
+QString generateId();  // 20 characters of [A-Za-z0-9]
+
+}  // namespace firestore
+}  // namespace palvo

@@ -1,0 +1,126 @@
+#pragma once
+
+// The document database client, named after the cloud database's concepts. Usage:
+//   auto& db = palvo::Firestore::instance();
+//   co_await db.collection("gyms").doc(gym).set({{"numberOfAccess", FieldValue::increment(1)}}, SetOptions{true});
+//   auto reg = db.collection("users").where("email", email).onSnapshot([](const QuerySnapshot& s, auto error) {...});
+// Every call runs on the UI thread. Bad paths throw FirestoreError(InvalidArgument) at once.
+
+#include "platform/firestore/field_value.h"
+#include "platform/firestore/firestore_error.h"
+#include "platform/firestore/snapshot.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace palvo {
+
+class Backend;
+struct QuerySpec;
+class CollectionReference;
+class DocumentReference;
+namespace firestore { class Core; }
+
+using DocumentListener = std::function<void(const DocumentSnapshot&, const std::optional<FirestoreError>&)>;
+using QueryListener = std::function<void(const QuerySnapshot&, const std::optional<FirestoreError>&)>;
+
+// Stops a listener; remove() may be called any number of times. Destroying it does NOT stop the
+// listener (as in the cloud client) — keep it and call remove().
+class ListenerRegistration {
+public:
+    ListenerRegistration() = default;
+    void remove();
+    bool isActive() const;
+
+private:
+    friend class firestore::Core;
+    std::weak_ptr<firestore::Core> core_;
+    std::uint64_t id_ = 0;
+};
+
+class Firestore {
+public:
+    explicit Firestore(std::shared_ptr<Backend> backend);
+
+    // The process-wide instance; throws FirestoreError(FailedPrecondition) before setDefault.
+    static Firestore& instance();
+    static void setDefault(std::shared_ptr<Backend> backend);
+    static bool hasDefault();
+
+    // Paths may be nested: collection("gyms/g1/check_in"), doc("gyms/g1").
+    CollectionReference collection(const QString& path) const;
+    DocumentReference doc(const QString& path) const;
+    Backend& backend() const;
+
+private:
+    std::shared_ptr<firestore::Core> core_;
+};
+
+class Query {
+public:
+    // Equality filter on a dotted field path; 1 matches 1.0.
+    Query where(const QString& fieldPath, const Value& isEqualTo) const;
+    // Documents without the field are left out. Ties are broken by document id.
+    Query orderBy(const QString& fieldPath, bool descending = false) const;
+    Query limit(int count) const;
+
+    QCoro::Task<QuerySnapshot> get() const;
+    // First snapshot arrives queued on the event loop, then one per change of the result.
+    ListenerRegistration onSnapshot(QueryListener listener) const;
+
+    const QuerySpec& spec() const { return *spec_; }
+
+protected:
+    Query(std::shared_ptr<firestore::Core> core, QString collectionPath);
+    std::shared_ptr<firestore::Core> core_;
+    std::shared_ptr<const QuerySpec> spec_;
+};
+
+class CollectionReference : public Query {
+public:
+    QString id() const;
+    const QString& path() const { return path_; }
+    DocumentReference doc(const QString& id) const;  // one segment, no "/"
+    DocumentReference doc() const;                   // a new generated id
+    // Creates a document with a generated id.
+    QCoro::Task<DocumentReference> add(WriteData data) const;
+    std::optional<DocumentReference> parent() const;  // nullopt for a top-level collection
+
+private:
+    friend class Firestore;
+    friend class DocumentReference;
+    CollectionReference(std::shared_ptr<firestore::Core> core, QString path);
+    QString path_;
+};
+
+class DocumentReference {
+public:
+    QString id() const;
+    const QString& path() const { return path_; }
+    CollectionReference collection(const QString& id) const;  // one segment, no "/"
+    CollectionReference parent() const;
+
+    QCoro::Task<DocumentSnapshot> get() const;
+    // Replaces the document; with merge, deep-merges maps and creates a missing document.
+    QCoro::Task<void> set(WriteData data, SetOptions options = {}) const;
+    // Keys are dotted field paths; throws FirestoreError(NotFound) when the document is missing.
+    QCoro::Task<void> update(WriteData data) const;
+    QCoro::Task<void> remove() const;  // delete; a missing document is fine
+    ListenerRegistration onSnapshot(DocumentListener listener) const;
+
+    bool operator==(const DocumentReference& other) const { return path_ == other.path_; }
+
+private:
+    friend class Firestore;
+    friend class CollectionReference;
+    friend class DocumentSnapshot;
+    DocumentReference(std::shared_ptr<firestore::Core> core, QString path);
+    QCoro::Task<void> commit(int kind, WriteData data) const;
+    std::shared_ptr<firestore::Core> core_;
+    QString path_;
+};
+
+}  // namespace palvo

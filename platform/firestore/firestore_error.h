@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace palvo {
+
+// The one error type of the document database client. The codes follow the cloud database's.
+class FirestoreError : public std::runtime_error {
+public:
+    enum class Code {
+        InvalidArgument,     // bad path, bad field path, a transform where none is allowed
+        NotFound,            // update of a missing document; a field read that is absent
+        FailedPrecondition,  // a foreign database file, no default instance set
+        DataLoss,            // a damaged database file or undecodable stored document
+        Unavailable,         // the store could not be reached (locked for too long, I/O error)
+        Internal,            // anything else
+    };
+
+    FirestoreError(Code code, const QString& message)
+        : std::runtime_error(QString("%1: %2").arg(codeName(code), message).toStdString()), code_(code) {}
+
+    Code code() const { return code_; }
+
+    static QString codeName(Code code) {
+        switch (code) {
+        case Code::InvalidArgument: return "invalid-argument";
+        case Code::NotFound: return "not-found";
+        case Code::FailedPrecondition: return "failed-precondition";
+        case Code::DataLoss: return "data-loss";
+        case Code::Unavailable: return "unavailable";
+        case Code::Internal: return "internal";
+        }
+        return "internal";
+    }
+
+private:
+    Code code_;
+};
+
+}  // namespace palvo

@@ -1,0 +1,511 @@
+#pragma once
+
+// The back-end-neutral contract suite of the document database client. A back end joins by
+// instantiating it with a factory:
+//   INSTANTIATE_TEST_SUITE_P(MyBackend, FirestoreContract, ::testing::Values(BackendFactory{"name", make}));
+// Include this header from exactly one test source per program.
+
+#include "platform/firestore/backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace palvo::test {
+
+struct BackendFactory {
+    std::string name;
+    // Makes a fresh, empty back end; `dir` is an empty temporary folder it may use.
+    std::function<std::shared_ptr<Backend>(const QString& dir)> make;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const BackendFactory& f) { return os << f.name; }
+
+class FirestoreContract : public ::testing::TestWithParam<BackendFactory> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        db = std::make_unique<Firestore>(GetParam().make(dir.path()));
+    }
+
+    DocumentSnapshot read(const QString& path) { return await(db->doc(path).get()); }
+    QuerySnapshot read(const Query& q) { return await(q.get()); }
+    QStringList ids(const QuerySnapshot& s) {
+        QStringList out;
+        for (const auto& d : s.docs()) out << d.id();
+        return out;
+    }
+    void put(const QString& path, WriteData data) { await(db->doc(path).set(std::move(data))); }
+    static FirestoreError::Code codeOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const FirestoreError& e) {
+            return e.code();
+        }
+        ADD_FAILURE() << "no FirestoreError";
+        return FirestoreError::Code::Internal;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Firestore> db;
+};
+
+using Code = FirestoreError::Code;
+
+// ---------------------------------------------------------------- documents
+
+TEST_P(FirestoreContract, SetThenGetKeepsEveryTypeLosslessly) {
+    ValueMap data{{"int", 45},
+                  {"real", 45.0},
+                  {"big", std::numeric_limits<std::int64_t>::max()},
+                  {"null", Value()},
+                  {"flag", true},
+                  {"text", "Grüße"},
+                  {"when", Timestamp{1700000000, 123456789}},
+                  {"blob", Value::bytes(QByteArray("\0\1\2", 3))},
+                  {"where", GeoPoint{46.77, 23.59}},
+                  {"list", ValueArray{1, "a", ValueMap{{"z", 1}, {"a", 2}}}},
+                  {"nested", ValueMap{{"b", 1}, {"a", ValueMap{{"c", Value()}}}}}};
+    put("gyms/g1", data);
+    const auto snap = read("gyms/g1");
+    ASSERT_TRUE(snap.exists());
+    EXPECT_EQ(snap.id(), "g1");
+    EXPECT_EQ(snap.path(), "gyms/g1");
+    EXPECT_TRUE(snap.data() == data) << toDebugString(Value(snap.data())).toStdString();
+    EXPECT_TRUE(snap.get("int").isInt());
+    EXPECT_TRUE(snap.get("real").isDouble());
+    EXPECT_EQ(snap.get("when").toTimestamp().nanos, 123456789);
+    EXPECT_TRUE(snap.get("null").isNull());
+    EXPECT_FALSE(snap.contains("absent"));
+    EXPECT_EQ(snap.get("nested.b").toInt(), 1);
+    EXPECT_EQ(snap.data().keys(), data.keys());  // key order kept
+    EXPECT_EQ(codeOf([&] { snap.get("absent"); }), Code::NotFound);
+}
+
+TEST_P(FirestoreContract, MissingDocumentHasIdPathAndNoData) {
+    const auto snap = read("gyms/none");
+    EXPECT_FALSE(snap.exists());
+    EXPECT_EQ(snap.id(), "none");
+    EXPECT_EQ(snap.path(), "gyms/none");
+    EXPECT_TRUE(snap.data().empty());
+}
+
+TEST_P(FirestoreContract, SetReplacesTheWholeDocument) {
+    put("a/1", {{"x", 1}, {"y", 2}});
+    put("a/1", {{"z", 3}});
+    EXPECT_TRUE(read("a/1").data() == ValueMap({{"z", 3}}));
+}
+
+TEST_P(FirestoreContract, SetWithMergeDeepMergesMapsAndCreatesMissingDocument) {
+    await(db->doc("a/new").set({{"x", 1}}, SetOptions{true}));
+    EXPECT_TRUE(read("a/new").data() == ValueMap({{"x", 1}}));
+
+    put("a/1", {{"keep", 1}, {"m", ValueMap{{"a", 1}, {"b", ValueMap{{"c", 1}, {"d", 2}}}}}, {"s", "old"}});
+    await(db->doc("a/1").set({{"m", ValueMap{{"b", ValueMap{{"c", 9}}}, {"e", 5}}}, {"s", "new"}}, SetOptions{true}));
+    EXPECT_TRUE(read("a/1").data() ==
+                ValueMap({{"keep", 1}, {"m", ValueMap{{"a", 1}, {"b", ValueMap{{"c", 9}, {"d", 2}}}, {"e", 5}}}, {"s", "new"}}));
+}
+
+TEST_P(FirestoreContract, UpdateOfMissingDocumentFailsWithNotFoundAndCreatesNothing) {
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/none").update({{"x", 1}})); }), Code::NotFound);
+    EXPECT_FALSE(read("a/none").exists());
+}
+
+TEST_P(FirestoreContract, UpdateSetsDottedFieldPathsAndReplacesMapValues) {
+    put("a/1", {{"m", ValueMap{{"a", 1}, {"b", 2}}}, {"n", ValueMap{{"x", 1}, {"y", 2}}}, {"s", "x"}});
+    await(db->doc("a/1").update({{"m.a", 10}, {"m.new.deep", true}, {"n", ValueMap{{"z", 3}}}, {"s.t", 1}}));
+    EXPECT_TRUE(read("a/1").data() == ValueMap({{"m", ValueMap{{"a", 10}, {"b", 2}, {"new", ValueMap{{"deep", true}}}}},
+                                                {"n", ValueMap{{"z", 3}}},
+                                                {"s", ValueMap{{"t", 1}}}}));
+}
+
+TEST_P(FirestoreContract, DeleteRemovesTheDocumentAndAMissingOneIsFine) {
+    put("a/1", {{"x", 1}});
+    await(db->doc("a/1").remove());
+    EXPECT_FALSE(read("a/1").exists());
+    await(db->doc("a/1").remove());
+}
+
+TEST_P(FirestoreContract, AddCreatesADocumentWithAGeneratedId) {
+    const auto ref = await(db->collection("news").add({{"t", "hi"}}));
+    EXPECT_EQ(ref.id().size(), 20);
+    EXPECT_EQ(ref.path(), "news/" + ref.id());
+    EXPECT_EQ(read(ref.path()).get("t").toString(), "hi");
+    const auto other = await(db->collection("news").add({{"t", "again"}}));
+    EXPECT_NE(other.id(), ref.id());
+}
+
+TEST_P(FirestoreContract, NestedReferencesBuildPaths) {
+    auto entries = db->collection("gyms").doc("g").collection("check_in").doc("2024-01-02").collection("gym_access_entries");
+    EXPECT_EQ(entries.path(), "gyms/g/check_in/2024-01-02/gym_access_entries");
+    EXPECT_EQ(entries.id(), "gym_access_entries");
+    EXPECT_EQ(entries.parent()->path(), "gyms/g/check_in/2024-01-02");
+    EXPECT_EQ(entries.doc("e1").parent().path(), entries.path());
+    EXPECT_FALSE(db->collection("gyms").parent().has_value());
+    EXPECT_EQ(db->doc("gyms/g/check_in/d").path(), "gyms/g/check_in/d");
+}
+
+// ---------------------------------------------------------------- collections and queries
+
+TEST_P(FirestoreContract, CollectionReadGivesOnlyExistingDocumentsInIdOrderEvenWithoutParent) {
+    const QString c = "gyms/ghost/check_in/d1/gym_access_entries";
+    put(c + "/b", {{"n", 2}});
+    put(c + "/a", {{"n", 1}});
+    put(c + "/C", {{"n", 3}});
+    put(c + "/gone", {{"n", 4}});
+    await(db->doc(c + "/gone").remove());
+    put(c + "/a/sub/x", {{"n", 5}});  // a sub-collection document is not in the collection
+    EXPECT_FALSE(read("gyms/ghost").exists());
+    EXPECT_EQ(ids(read(db->collection(c))), QStringList({"C", "a", "b"}));
+    EXPECT_TRUE(read(db->collection("gyms")).empty());
+}
+
+TEST_P(FirestoreContract, EqualityFilterMatchesIntAndRealAlikeAndSkipsMissingFields) {
+    put("u/1", {{"n", 1}});
+    put("u/2", {{"n", 1.0}});
+    put("u/3", {{"n", 2}});
+    put("u/4", {{"other", 1}});
+    put("u/5", {{"n", "1"}});
+    EXPECT_EQ(ids(read(db->collection("u").where("n", 1))), QStringList({"1", "2"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("n", 1.0))), QStringList({"1", "2"}));
+}
+
+TEST_P(FirestoreContract, FiltersCombineAndReachNestedFields) {
+    put("u/1", {{"email", "a@x"}, {"p", ValueMap{{"city", "Cluj"}}}});
+    put("u/2", {{"email", "a@x"}, {"p", ValueMap{{"city", "Iasi"}}}});
+    put("u/3", {{"email", "A@x"}, {"p", ValueMap{{"city", "Cluj"}}}});
+    EXPECT_EQ(ids(read(db->collection("u").where("email", "a@x").where("p.city", "Cluj"))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("p", ValueMap{{"city", "Iasi"}}))), QStringList({"2"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("v", Value()))), QStringList());
+}
+
+TEST_P(FirestoreContract, OrderByLeavesOutDocumentsWithoutTheFieldAndOrdersBothWays) {
+    put("c/a", {{"t", 3}});
+    put("c/b", {{"t", 1}});
+    put("c/c", {{"x", 0}});
+    put("c/d", {{"t", 2.5}});
+    put("c/e", {{"t", 1}});
+    EXPECT_EQ(ids(read(db->collection("c").orderBy("t"))), QStringList({"b", "e", "d", "a"}));
+    EXPECT_EQ(ids(read(db->collection("c").orderBy("t", true))), QStringList({"a", "d", "e", "b"}));
+    EXPECT_EQ(ids(read(db->collection("c").orderBy("t", true).limit(2))), QStringList({"a", "d"}));
+    EXPECT_EQ(ids(read(db->collection("c").limit(2))), QStringList({"a", "b"}));
+    EXPECT_EQ(ids(read(db->collection("c").where("t", 1).orderBy("t"))), QStringList({"b", "e"}));
+    EXPECT_TRUE(read(db->collection("c").limit(0)).empty());
+}
+
+TEST_P(FirestoreContract, ValuesOfDifferentTypesOrderAsTheDatabaseOrdersThem) {
+    const std::vector<std::pair<QString, Value>> inOrder{
+        {"00null", Value()},
+        {"01false", false},
+        {"02true", true},
+        {"03nan", std::nan("")},
+        {"04minus", -5},
+        {"05one", 1},
+        {"06onehalf", 1.5},
+        {"07two", 2},
+        {"08ts", Timestamp{1, 0}},
+        {"09ts", Timestamp{1, 5}},
+        {"10str", "A"},
+        {"11str", "a"},
+        {"12str", "é"},
+        {"13bytes", Value::bytes("a")},
+        {"14geo", GeoPoint{1, 2}},
+        {"15geo", GeoPoint{1, 3}},
+        {"16arr", ValueArray{1}},
+        {"17arr", ValueArray{1, 2}},
+        {"18map", ValueMap{{"a", 1}}},
+        {"19map", ValueMap{{"b", 0}}},
+    };
+    // Written in reverse so that id order cannot pass for value order.
+    for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it) put("v/" + it->first, {{"f", it->second}});
+    QStringList expected;
+    for (const auto& [id, v] : inOrder) expected << id;
+    const auto names = ids(read(db->collection("v").orderBy("f")));
+    EXPECT_EQ(names, expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(ids(read(db->collection("v").orderBy("f", true))), expected);
+}
+
+// ---------------------------------------------------------------- transforms
+
+TEST_P(FirestoreContract, ArrayUnionAppendsOnlyElementsNotPresentWithDeepEquality) {
+    put("a/1", {{"l", ValueArray{1, "x", ValueMap{{"a", 1}, {"b", 2}}}}});
+    await(db->doc("a/1").update({{"l", FieldValue::arrayUnion({ValueMap{{"b", 2}, {"a", 1}}, "y", 1.0, "x", "y"})}}));
+    EXPECT_TRUE(read("a/1").get("l") == Value(ValueArray{1, "x", ValueMap{{"a", 1}, {"b", 2}}, "y"}));
+    await(db->doc("a/1").update({{"missing", FieldValue::arrayUnion({2, 2})}, {"m.l", FieldValue::arrayUnion({3})}}));
+    EXPECT_TRUE(read("a/1").get("missing") == Value(ValueArray{2}));
+    EXPECT_TRUE(read("a/1").get("m.l") == Value(ValueArray{3}));
+}
+
+TEST_P(FirestoreContract, ArrayRemoveRemovesEveryEqualElement) {
+    put("a/1", {{"l", ValueArray{1, "x", 1, ValueMap{{"a", 1}, {"b", 2}}, 2, 1.0}}, {"s", "text"}});
+    await(db->doc("a/1").update({{"l", FieldValue::arrayRemove({1, ValueMap{{"b", 2}, {"a", 1}}, "absent"})},
+                                 {"s", FieldValue::arrayRemove({1})}}));
+    EXPECT_TRUE(read("a/1").get("l") == Value(ValueArray{"x", 2}));
+    EXPECT_TRUE(read("a/1").get("s") == Value(ValueArray{}));
+}
+
+TEST_P(FirestoreContract, IncrementFollowsTheDatabaseRules) {
+    put("a/1", {{"i", 5}, {"d", 1.5}, {"s", "text"}});
+    await(db->doc("a/1").update({{"i", FieldValue::increment(2)},
+                                 {"d", FieldValue::increment(1)},
+                                 {"s", FieldValue::increment(3)},
+                                 {"missing", FieldValue::increment(4)},
+                                 {"ir", FieldValue::increment(0.5)}}));
+    const auto s = read("a/1");
+    EXPECT_TRUE(s.get("i") == Value(7));
+    EXPECT_TRUE(s.get("d") == Value(2.5));
+    EXPECT_TRUE(s.get("s") == Value(3));
+    EXPECT_TRUE(s.get("missing") == Value(4));
+    EXPECT_TRUE(s.get("ir") == Value(0.5));
+    await(db->doc("a/1").update({{"i", FieldValue::increment(0.5)}}));
+    EXPECT_TRUE(read("a/1").get("i") == Value(7.5));
+}
+
+TEST_P(FirestoreContract, TransformsWorkInsideSetWithMergeAndCreateTheDocument) {
+    auto day = db->doc("gyms/g/check_in/2024-05-01");
+    for (int i = 0; i < 3; ++i)
+        await(day.set({{"date_key", "2024-05-01"}, {"numberOfAccess", FieldValue::increment(1)}}, SetOptions{true}));
+    EXPECT_TRUE(read(day.path()).data() == ValueMap({{"date_key", "2024-05-01"}, {"numberOfAccess", 3}}));
+    await(day.set({{"nested", WriteData{{"codes", FieldValue::arrayUnion({"A"})}}}, {"date_key", FieldValue::deleteField()}},
+                  SetOptions{true}));
+    EXPECT_TRUE(read(day.path()).data() == ValueMap({{"numberOfAccess", 3}, {"nested", ValueMap{{"codes", ValueArray{"A"}}}}}));
+}
+
+TEST_P(FirestoreContract, DeleteFieldRemovesFieldsInUpdate) {
+    put("a/1", {{"x", 1}, {"m", ValueMap{{"a", 1}, {"b", 2}}}});
+    await(db->doc("a/1").update({{"x", FieldValue::deleteField()}, {"m.a", FieldValue::deleteField()},
+                                 {"nothing.here", FieldValue::deleteField()}}));
+    EXPECT_TRUE(read("a/1").data() == ValueMap({{"m", ValueMap{{"b", 2}}}}));
+}
+
+TEST_P(FirestoreContract, ServerTimestampIsTheCommitTime) {
+    const auto before = firestore::currentTimestamp();
+    put("a/1", {{"at", FieldValue::serverTimestamp()}});
+    const auto at = read("a/1").get("at").toTimestamp();
+    EXPECT_GE(at.seconds, before.seconds);
+    EXPECT_LE(at.seconds, before.seconds + 5);
+}
+
+// ---------------------------------------------------------------- bad input
+
+TEST_P(FirestoreContract, BadPathsAreRejectedWithInvalidArgument) {
+    EXPECT_EQ(codeOf([&] { db->collection(""); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("gyms//check_in"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("/gyms"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("gyms/"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("gyms/g"); }), Code::InvalidArgument);  // even: a document
+    EXPECT_EQ(codeOf([&] { db->doc("gyms"); }), Code::InvalidArgument);           // odd: a collection
+    EXPECT_EQ(codeOf([&] { db->doc("gyms/g/check_in"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("gyms").doc(""); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("gyms").doc("a/b"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->doc("gyms/g").collection("x/y"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->doc("gyms/g").collection(""); }), Code::InvalidArgument);
+    try {
+        db->collection("gyms").doc("a/b");
+    } catch (const FirestoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("a/b"), std::string::npos) << e.what();
+    }
+}
+
+TEST_P(FirestoreContract, BadFieldPathsAreRejectedAndChangeNothing) {
+    put("a/1", {{"x", 1}});
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").update({{"", 2}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").update({{"x", 2}, {"a..b", 2}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").update({{"x", 2}, {"x.y", 2}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").set({{"", 2}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").set({{"x", FieldValue::deleteField()}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").set({{"m", ValueMap{{"", 1}}}})); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("a").where("", 1); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("a").orderBy(".x"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { db->collection("a").limit(-1); }), Code::InvalidArgument);
+    EXPECT_TRUE(read("a/1").data() == ValueMap({{"x", 1}}));
+}
+
+TEST_P(FirestoreContract, TextThatLooksLikeSqlIsStoredLiterally) {
+    const QString id = "x'; DROP TABLE documents; --";
+    put("a/" + id, {{"q", "' OR 1=1 --"}});
+    EXPECT_EQ(read("a/" + id).get("q").toString(), "' OR 1=1 --");
+    EXPECT_EQ(ids(read(db->collection("a"))), QStringList({id}));
+    EXPECT_TRUE(read(db->collection("a").where("q", "x' OR '1'='1")).empty());
+}
+
+// ---------------------------------------------------------------- listeners
+
+TEST_P(FirestoreContract, FirstSnapshotArrivesLaterOnTheEventLoop) {
+    put("a/1", {{"x", 1}});
+    int docCalls = 0, queryCalls = 0;
+    DocumentSnapshot doc;
+    auto r1 = db->doc("a/1").onSnapshot([&](const DocumentSnapshot& s, const auto& e) {
+        EXPECT_FALSE(e.has_value());
+        doc = s;
+        ++docCalls;
+    });
+    auto r2 = db->collection("a").onSnapshot([&](const QuerySnapshot& s, const auto&) {
+        EXPECT_EQ(s.size(), 1u);
+        ASSERT_EQ(s.docChanges().size(), 1u);
+        EXPECT_EQ(s.docChanges()[0].type, DocumentChange::Type::Added);
+        ++queryCalls;
+    });
+    EXPECT_EQ(docCalls, 0);
+    EXPECT_EQ(queryCalls, 0);
+    ASSERT_TRUE(waitUntil([&] { return docCalls == 1 && queryCalls == 1; }));
+    EXPECT_TRUE(doc.exists());
+    EXPECT_EQ(doc.get("x").toInt(), 1);
+    r1.remove();
+    r2.remove();
+}
+
+TEST_P(FirestoreContract, MissingDocumentListenerGetsANonExistingSnapshot) {
+    std::optional<DocumentSnapshot> got;
+    auto r = db->doc("a/none").onSnapshot([&](const DocumentSnapshot& s, const auto&) { got = s; });
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->exists());
+    EXPECT_EQ(got->id(), "none");
+    r.remove();
+}
+
+TEST_P(FirestoreContract, EveryCommittedChangeDeliversASnapshot) {
+    std::vector<DocumentSnapshot> seen;
+    auto r = db->doc("a/1").onSnapshot([&](const DocumentSnapshot& s, const auto&) { seen.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    put("a/1", {{"x", 1}});
+    await(db->doc("a/1").update({{"x", FieldValue::increment(1)}}));
+    await(db->doc("a/1").remove());
+    put("a/2", {{"x", 1}});  // another document: no snapshot
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
+    waitUntil([] { return false; }, 100);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen[0].exists());
+    EXPECT_TRUE(seen[1].get("x") == Value(1));
+    EXPECT_TRUE(seen[2].get("x") == Value(2));
+    EXPECT_FALSE(seen[3].exists());
+    r.remove();
+}
+
+TEST_P(FirestoreContract, QueryListenerReportsDocumentChanges) {
+    std::vector<QuerySnapshot> seen;
+    auto q = db->collection("c").where("gym", "g").orderBy("t", true);
+    auto r = q.onSnapshot([&](const QuerySnapshot& s, const auto&) { seen.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_TRUE(seen[0].empty());
+    put("c/a", {{"gym", "g"}, {"t", 1}});
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    put("c/b", {{"gym", "g"}, {"t", 2}});
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(ids(seen[2]), QStringList({"b", "a"}));
+    ASSERT_EQ(seen[2].docChanges().size(), 2u);  // b added at 0, a moved from 0 to 1
+    put("c/x", {{"gym", "other"}, {"t", 3}});  // outside the result: no snapshot
+    await(db->doc("c/a").update({{"t", 5}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(ids(seen[3]), QStringList({"a", "b"}));
+    await(db->doc("c/b").remove());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 5; }));
+    ASSERT_EQ(seen[4].docChanges().size(), 1u);
+    EXPECT_EQ(seen[4].docChanges()[0].type, DocumentChange::Type::Removed);
+    EXPECT_EQ(seen[4].docChanges()[0].document.id(), "b");
+    EXPECT_EQ(seen[4].docChanges()[0].oldIndex, 1);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(seen.size(), 5u);
+    r.remove();
+}
+
+TEST_P(FirestoreContract, AReadAfterAWriteSeesTheWrite) {
+    for (int i = 0; i < 20; ++i) {
+        await(db->doc("a/1").set({{"n", FieldValue::increment(1)}}, SetOptions{true}));
+        EXPECT_EQ(read("a/1").get("n").toInt(), i + 1);
+        EXPECT_EQ(read(db->collection("a").where("n", i + 1)).size(), 1u);
+    }
+}
+
+TEST_P(FirestoreContract, WritesStartedWithoutAwaitingAreAllApplied) {
+    auto doc = db->doc("a/1");
+    auto t1 = doc.set({{"n", FieldValue::increment(1)}}, SetOptions{true});
+    auto t2 = doc.set({{"n", FieldValue::increment(1)}}, SetOptions{true});
+    auto t3 = doc.set({{"n", FieldValue::increment(1)}}, SetOptions{true});
+    await(std::move(t1));
+    await(std::move(t2));
+    await(std::move(t3));
+    EXPECT_EQ(read("a/1").get("n").toInt(), 3);
+}
+
+TEST_P(FirestoreContract, AThrowingListenerDoesNotStopOthers) {
+    int thrower = 0, other = 0;
+    auto r1 = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) {
+        ++thrower;
+        throw std::runtime_error("listener failure");
+    });
+    auto r2 = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) { ++other; });
+    ASSERT_TRUE(waitUntil([&] { return thrower == 1 && other == 1; }));
+    put("a/1", {{"x", 1}});
+    ASSERT_TRUE(waitUntil([&] { return thrower == 2 && other == 2; }));
+    put("a/1", {{"x", 2}});
+    ASSERT_TRUE(waitUntil([&] { return thrower == 3 && other == 3; }));
+    r1.remove();
+    r2.remove();
+}
+
+TEST_P(FirestoreContract, RemoveStopsTheListenerAndIsIdempotent) {
+    int calls = 0;
+    auto r = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) { ++calls; });
+    EXPECT_TRUE(r.isActive());
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    r.remove();
+    r.remove();
+    EXPECT_FALSE(r.isActive());
+    put("a/1", {{"x", 1}});
+    waitUntil([] { return false; }, 150);
+    EXPECT_EQ(calls, 1);
+
+    // Removed before the first snapshot: none arrives.
+    int early = 0;
+    auto r2 = db->collection("a").onSnapshot([&](const QuerySnapshot&, const auto&) { ++early; });
+    r2.remove();
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(early, 0);
+    ListenerRegistration never;
+    never.remove();
+}
+
+TEST_P(FirestoreContract, ListenerRemovingItselfInsideItsCallbackIsSafe) {
+    int calls = 0;
+    ListenerRegistration r;
+    r = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) {
+        ++calls;
+        r.remove();
+    });
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    put("a/1", {{"x", 1}});
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_P(FirestoreContract, InProcessListenerLatencyIsAFewMilliseconds) {
+    std::vector<qint64> latencies;
+    QElapsedTimer clock;
+    int seen = 0;
+    auto r = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) {
+        ++seen;
+        if (clock.isValid()) latencies.push_back(clock.nsecsElapsed());
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen == 1; }));
+    for (int i = 0; i < 20; ++i) {
+        clock.start();
+        put("a/1", {{"x", i}});
+        ASSERT_TRUE(waitUntil([&] { return seen == i + 2; }));
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const double medianMs = latencies[latencies.size() / 2] / 1e6;
+    EXPECT_LT(medianMs, 10.0);
+    r.remove();
+}
+
+}  // namespace palvo::test

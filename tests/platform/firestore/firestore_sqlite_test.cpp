@@ -1,0 +1,177 @@
+// The contract suite on the SQLite back end (in memory and file-backed), plus what only a file can show.
+#include "tests/platform/firestore/firestore_contract.h"
+
+#include "platform/firestore/sqlite/sqlite_backend.h"
+
+#include <QFile>
+#include <QProcess>
+#include <sqlite3.h>
+
+namespace palvo::test {
+
+INSTANTIATE_TEST_SUITE_P(
+    Sqlite, FirestoreContract,
+    ::testing::Values(BackendFactory{"InMemory", [](const QString&) -> std::shared_ptr<Backend> { return SqliteBackend::openInMemory(); }},
+                      BackendFactory{"File", [](const QString& dir) -> std::shared_ptr<Backend> {
+                                         return SqliteBackend::open(dir + "/store/firestore.sqlite");
+                                     }}),
+    [](const auto& info) { return info.param.name; });
+
+namespace {
+
+QString helperPath() { return buildDir() + "/tests/firestore_writer_helper"; }
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+FirestoreError::Code openError(const QString& path, std::string* message = nullptr) {
+    try {
+        SqliteBackend::open(path);
+    } catch (const FirestoreError& e) {
+        if (message) *message = e.what();
+        return e.code();
+    }
+    ADD_FAILURE() << "opened " << path.toStdString();
+    return FirestoreError::Code::Internal;
+}
+
+}  // namespace
+
+TEST(SqliteBackend, AcknowledgedWritesSurviveReopeningLosslessly) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999999}},
+                        {"m", ValueMap{{"z", 1}, {"a", ValueMap{{"__bytes__", "x"}}}}}};
+    {
+        Firestore db(SqliteBackend::open(file));
+        await(db.doc("gyms/g").set(data));
+    }
+    Firestore db(SqliteBackend::open(file));
+    const auto snap = await(db.doc("gyms/g").get());
+    EXPECT_TRUE(snap.data() == data);
+    EXPECT_EQ(snap.data().keys(), data.keys());
+    EXPECT_TRUE(snap.get("i").isInt());
+    EXPECT_TRUE(snap.get("r").isDouble());
+    EXPECT_TRUE(snap.contains("n"));
+    EXPECT_FALSE(snap.contains("absent"));
+}
+
+TEST(SqliteBackend, UsesWalModeAndOneFile) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/sub/dir/firestore.sqlite";
+    auto backend = SqliteBackend::open(file);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    EXPECT_TRUE(SqliteBackend::defaultPath().endsWith("/firestore.sqlite"));
+}
+
+TEST(SqliteBackend, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    const QByteArray junk = QByteArray("this is a text file, not a database\n").repeated(200);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    std::string message;
+    EXPECT_EQ(openError(file, &message), FirestoreError::Code::DataLoss);
+    EXPECT_NE(message.find("firestore.sqlite"), std::string::npos) << message;
+    EXPECT_EQ(fileBytes(file), junk);
+}
+
+TEST(SqliteBackend, ADamagedDatabaseIsReportedAndLeftAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    {
+        auto backend = SqliteBackend::open(file);
+        for (int i = 0; i < 300; ++i)
+            backend->commit({Write{Write::Kind::Set, QString("u/%1").arg(i), WriteData{{"pad", QString(200, 'x')}}}});
+    }
+    QByteArray bytes = fileBytes(file);
+    ASSERT_GT(bytes.size(), 8192);
+    for (qsizetype i = 4096; i < bytes.size(); i += 7) bytes[i] = char(0x5A);  // scribble over every page after the first
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EXPECT_EQ(openError(file), FirestoreError::Code::DataLoss);
+    EXPECT_EQ(fileBytes(file), bytes);
+}
+
+TEST(SqliteBackend, ADatabaseOfAnotherProgramIsReportedAndLeftAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/other.sqlite";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE accounts(id INTEGER); INSERT INTO accounts VALUES (7);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const QByteArray before = fileBytes(file);
+    std::string message;
+    EXPECT_EQ(openError(file, &message), FirestoreError::Code::FailedPrecondition);
+    EXPECT_NE(message.find("another program"), std::string::npos) << message;
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    Firestore db(SqliteBackend::open(file));
+    std::vector<DocumentSnapshot> docs;
+    std::vector<QuerySnapshot> queries;
+    auto r1 = db.doc("gyms/g").onSnapshot([&](const DocumentSnapshot& s, const auto&) { docs.push_back(s); });
+    auto r2 = db.collection("gyms/g/check_in/d/gym_access_entries")
+                  .onSnapshot([&](const QuerySnapshot& s, const auto&) { queries.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return docs.size() == 1 && queries.size() == 1; }));
+
+    auto runHelper = [&](const QString& path, const QString& json) {
+        QProcess p;
+        p.start(helperPath(), {file, "set", path, json});
+        ASSERT_TRUE(p.waitForFinished(10000)) << p.errorString().toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    runHelper("gyms/g", R"({"name":"Gym","n":{"__timestamp__":{"seconds":5,"nanos":7}}})");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return docs.size() == 2; }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(docs[1].get("name").toString(), "Gym");
+    EXPECT_EQ(docs[1].get("n").toTimestamp().nanos, 7);
+
+    runHelper("gyms/g/check_in/d/gym_access_entries/e1", R"({"name":"Ana"})");
+    clock.restart();
+    ASSERT_TRUE(waitUntil([&] { return queries.size() == 2; }, 1000));
+    EXPECT_EQ(queries[1].size(), 1u);
+    EXPECT_EQ(docs.size(), 2u);  // the gym document did not change
+    r1.remove();
+    r2.remove();
+
+    // And this process's writes are seen by the other one.
+    await(db.doc("admins/u1").set({{"ok", true}}));
+    QProcess p;
+    p.start(helperPath(), {file, "get", "admins/u1"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray(R"({"ok":true})"));
+}
+
+TEST(SqliteBackend, DefaultInstanceIsSetByTheHost) {
+    Firestore::setDefault(SqliteBackend::openInMemory());
+    ASSERT_TRUE(Firestore::hasDefault());
+    await(Firestore::instance().collection("gyms").doc("g").set({{"x", 1}}));
+    const auto snap = await(Firestore::instance().doc("gyms/g").get());
+    EXPECT_EQ(snap.reference().path(), "gyms/g");
+    EXPECT_EQ(snap.get("x").toInt(), 1);
+}
+
+}  // namespace palvo::test

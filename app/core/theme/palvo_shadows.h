@@ -3,8 +3,7 @@
 #include <QColor>
 #include <QPointF>
 
-class QGraphicsDropShadowEffect;
-class QObject;
+#include <QGraphicsDropShadowEffect>
 
 namespace palvo {
 

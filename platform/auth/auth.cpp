@@ -233,7 +233,8 @@ QCoro::Task<QString> Auth::idToken() {
     if (!session_) throw AuthException("no-current-user", "nobody is signed in");
     if (session_->expiresAtMs - QDateTime::currentMSecsSinceEpoch() < 60 * 1000) co_await renew();
     if (!session_) throw AuthException("no-current-user", "the session has ended");
-    co_return session_->idToken;
+    // A copy: QCoro moves from an lvalue given to co_return, which would empty the session's token.
+    co_return QString(session_->idToken);
 }
 
 QCoro::Task<void> Auth::signOut() {

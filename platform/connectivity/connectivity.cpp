@@ -1,0 +1,63 @@
+#include "platform/connectivity/connectivity.h"
+
+#include <QNetworkInformation>
+
+namespace palvo {
+
+Connectivity::~Connectivity() = default;
+
+Subscription Connectivity::subscribe(std::function<void(const QList<ConnectivityKind>&)> listener) {
+    auto connection = connect(this, &Connectivity::changed, this, std::move(listener));
+    return Subscription([connection] { QObject::disconnect(connection); });
+}
+
+namespace {
+QList<ConnectivityKind> kindsOf(const QNetworkInformation* info) {
+    if (!info) return {};
+    using R = QNetworkInformation::Reachability;
+    using M = QNetworkInformation::TransportMedium;
+    const auto reachability = info->reachability();
+    if (reachability == R::Disconnected) return {ConnectivityKind::None};
+    if (reachability == R::Unknown) return {};
+    switch (info->transportMedium()) {
+        case M::Ethernet: return {ConnectivityKind::Ethernet};
+        case M::WiFi: return {ConnectivityKind::Wifi};
+        case M::Cellular: return {ConnectivityKind::Mobile};
+        default: return {ConnectivityKind::Other};
+    }
+}
+}  // namespace
+
+SystemConnectivity::SystemConnectivity(QObject* parent) : Connectivity(parent) {
+    backend_ = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
+    auto* info = QNetworkInformation::instance();
+    if (!backend_ || !info) {
+        backend_ = false;
+        return;
+    }
+    auto report = [this] { emit changed(current()); };
+    connect(info, &QNetworkInformation::reachabilityChanged, this, report);
+    connect(info, &QNetworkInformation::transportMediumChanged, this, report);
+}
+
+QList<ConnectivityKind> SystemConnectivity::current() const {
+    return backend_ ? kindsOf(QNetworkInformation::instance()) : QList<ConnectivityKind>{};
+}
+
+void ManualConnectivity::set(QList<ConnectivityKind> kinds) {
+    kinds_ = std::move(kinds);
+    emit changed(kinds_);
+}
+
+QString toString(ConnectivityKind kind) {
+    switch (kind) {
+        case ConnectivityKind::None: return QStringLiteral("none");
+        case ConnectivityKind::Wifi: return QStringLiteral("wifi");
+        case ConnectivityKind::Ethernet: return QStringLiteral("ethernet");
+        case ConnectivityKind::Mobile: return QStringLiteral("mobile");
+        case ConnectivityKind::Other: return QStringLiteral("other");
+    }
+    return {};
+}
+
+}  // namespace palvo

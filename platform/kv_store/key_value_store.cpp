@@ -1,0 +1,57 @@
+#include "platform/kv_store/key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace palvo {
+
+QString KeyValueStore::defaultPath() {
+    QString dir = qEnvironmentVariable("PALVO_DATA_DIR");
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(dir).filePath(QStringLiteral("kv_store.json"));
+}
+
+QCoro::Task<std::shared_ptr<KeyValueStore>> KeyValueStore::open(QString path) {
+    co_return std::make_shared<KeyValueStore>(std::move(path));
+}
+
+KeyValueStore::KeyValueStore(QString path) : path_(std::move(path)) {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const auto object = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.value().isString()) values_.insert(it.key(), it.value().toString());
+}
+
+std::optional<QString> KeyValueStore::getString(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return *it;
+}
+
+bool KeyValueStore::setString(const QString& key, const QString& value) {
+    values_.insert(key, value);
+    return save();
+}
+
+bool KeyValueStore::remove(const QString& key) {
+    if (values_.remove(key) == 0) return true;
+    return save();
+}
+
+bool KeyValueStore::save() const {
+    QJsonObject object;
+    for (auto it = values_.begin(); it != values_.end(); ++it) object.insert(it.key(), it.value());
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+}  // namespace palvo

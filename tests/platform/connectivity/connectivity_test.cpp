@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/connectivity/connectivity.h"
+#include "tests/support/test_support.h"
+
+using namespace palvo;
+
+TEST(Connectivity, SubscribersHearChangesUntilCancelled) {
+    ManualConnectivity connectivity;
+    QList<QList<ConnectivityKind>> heard;
+    auto subscription = connectivity.subscribe([&](const QList<ConnectivityKind>& kinds) { heard << kinds; });
+    connectivity.set({ConnectivityKind::None});
+    connectivity.set({ConnectivityKind::Wifi, ConnectivityKind::Ethernet});
+    subscription.cancel();
+    connectivity.set({ConnectivityKind::Mobile});
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[1], (QList<ConnectivityKind>{ConnectivityKind::Wifi, ConnectivityKind::Ethernet}));
+    EXPECT_EQ(connectivity.current(), QList<ConnectivityKind>{ConnectivityKind::Mobile});
+}
+
+TEST(Connectivity, SubscriptionMayOutliveTheService) {
+    auto* connectivity = new ManualConnectivity;
+    auto subscription = connectivity->subscribe([](const QList<ConnectivityKind>&) {});
+    delete connectivity;
+    subscription.cancel();  // nothing to do, no crash
+}
+
+TEST(Connectivity, SystemServiceWithOrWithoutBackEndNeverFails) {
+    SystemConnectivity connectivity;
+    int events = 0;
+    auto subscription = connectivity.subscribe([&](const QList<ConnectivityKind>&) { ++events; });
+    test::waitUntil([] { return false; }, 100);
+    if (!connectivity.hasBackend()) {
+        EXPECT_TRUE(connectivity.current().isEmpty());
+        EXPECT_EQ(events, 0);
+    }
+    EXPECT_EQ(toString(ConnectivityKind::Wifi), "wifi");
+}

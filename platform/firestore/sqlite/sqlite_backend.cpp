@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -55,7 +56,7 @@ std::shared_ptr<SqliteBackend> SqliteBackend::openInMemory() {
 
 SqliteBackend::~SqliteBackend() {
     pollTimer_.reset();
-    for (auto* stmt : {getStmt_, listStmt_, upsertStmt_, deleteStmt_, versionStmt_}) sqlite3_finalize(stmt);
+    for (auto* stmt : {getStmt_, listStmt_, filterStmt_, upsertStmt_, deleteStmt_, versionStmt_}) sqlite3_finalize(stmt);
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -157,6 +158,7 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
 
     getStmt_ = prepare("SELECT data FROM documents WHERE path = ?1");
     listStmt_ = prepare("SELECT path, data FROM documents WHERE parent = ?1 ORDER BY id");
+    filterStmt_ = prepare("SELECT path, data FROM documents WHERE parent = ?1 AND json_extract(data, ?2) = ?3 ORDER BY id");
     upsertStmt_ = prepare("INSERT INTO documents (path, parent, id, data) VALUES (?1, ?2, ?3, ?4) "
                           "ON CONFLICT (path) DO UPDATE SET data = excluded.data");
     deleteStmt_ = prepare("DELETE FROM documents WHERE path = ?1");
@@ -216,17 +218,13 @@ std::optional<ValueMap> SqliteBackend::getDocument(const QString& path) {
     return readDocument(path);
 }
 
-std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collectionPath) {
-    firestore::splitPath(collectionPath);
-    Reset reset{listStmt_};
-    bindText(listStmt_, 1, collectionPath);
+std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QString& what) {
     std::vector<StoredDocument> out;
     int rc;
-    while ((rc = sqlite3_step(listStmt_)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         StoredDocument doc;
-        doc.path = columnText(listStmt_, 0);
-        const QByteArray json(reinterpret_cast<const char*>(sqlite3_column_blob(listStmt_, 1)),
-                              sqlite3_column_bytes(listStmt_, 1));
+        doc.path = columnText(stmt, 0);
+        const QByteArray json(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1));
         try {
             Value value = fromJson(json);
             if (!value.isMap()) throw JsonError("not a map");
@@ -236,8 +234,38 @@ std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collect
         }
         out.push_back(std::move(doc));
     }
-    if (rc != SQLITE_DONE) fail("cannot read " + collectionPath, rc);
+    if (rc != SQLITE_DONE) fail("cannot read " + what, rc);
     return out;
+}
+
+std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collectionPath) {
+    firestore::splitPath(collectionPath);
+    Reset reset{listStmt_};
+    bindText(listStmt_, 1, collectionPath);
+    return readRows(listStmt_, collectionPath);
+}
+
+std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
+    firestore::splitPath(query.collectionPath);
+    // A text filter on plain field names can be narrowed by SQLite's JSON reader: a stored text value
+    // is a JSON string, and nothing else extracts as that text. The shared rules still decide.
+    static const QRegularExpression plain("^[A-Za-z0-9_]+$");
+    for (const auto& filter : query.filters) {
+        if (!filter.value.isString()) continue;
+        QString jsonPath = "$";
+        bool ok = true;
+        for (const auto& segment : filter.field) {
+            if (!plain.match(segment).hasMatch() || segment.startsWith("__")) { ok = false; break; }
+            jsonPath += "." + segment;
+        }
+        if (!ok) continue;
+        Reset reset{filterStmt_};
+        bindText(filterStmt_, 1, query.collectionPath);
+        bindText(filterStmt_, 2, jsonPath);
+        bindText(filterStmt_, 3, filter.value.toString());
+        return firestore::evaluateQuery(readRows(filterStmt_, query.collectionPath), query);
+    }
+    return Backend::runQuery(query);
 }
 
 void SqliteBackend::commit(const std::vector<Write>& writes) {

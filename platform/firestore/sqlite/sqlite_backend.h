@@ -32,6 +32,8 @@ public:
 
     std::optional<ValueMap> getDocument(const QString& path) override;
     std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
+    // Narrows the rows in SQL by the first plain-text equality filter, then applies the shared rules.
+    std::vector<StoredDocument> runQuery(const QuerySpec& query) override;
     void commit(const std::vector<Write>& writes) override;
     void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override;
 
@@ -45,12 +47,14 @@ private:
     [[noreturn]] void fail(const QString& what, int rc) const;
     void exec(const char* sql);
     std::optional<ValueMap> readDocument(const QString& path);
+    std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
     std::int64_t dataVersion();
 
     sqlite3* db_ = nullptr;
     QString path_;
     sqlite3_stmt* getStmt_ = nullptr;
     sqlite3_stmt* listStmt_ = nullptr;
+    sqlite3_stmt* filterStmt_ = nullptr;
     sqlite3_stmt* upsertStmt_ = nullptr;
     sqlite3_stmt* deleteStmt_ = nullptr;
     sqlite3_stmt* versionStmt_ = nullptr;

@@ -187,6 +187,20 @@ TEST_P(FirestoreContract, FiltersCombineAndReachNestedFields) {
     EXPECT_EQ(ids(read(db->collection("u").where("v", Value()))), QStringList());
 }
 
+TEST_P(FirestoreContract, TextFiltersMatchOnlyTextValues) {
+    put("u/1", {{"f", ValueMap{{"a", 1}}}});
+    put("u/2", {{"f", "{\"a\":1}"}});
+    put("u/3", {{"f", ValueArray{"x"}}});
+    put("u/4", {{"f", "Grüße \"quoted\" \\ ✓"}});
+    put("u/5", {{"f", 7}});
+    put("u/6", {{"f", "7"}});
+    EXPECT_EQ(ids(read(db->collection("u").where("f", "{\"a\":1}"))), QStringList({"2"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("f", "[\"x\"]"))), QStringList());
+    EXPECT_EQ(ids(read(db->collection("u").where("f", "Grüße \"quoted\" \\ ✓"))), QStringList({"4"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("f", "7"))), QStringList({"6"}));
+    EXPECT_EQ(ids(read(db->collection("u").where("f", 7))), QStringList({"5"}));
+}
+
 TEST_P(FirestoreContract, OrderByLeavesOutDocumentsWithoutTheFieldAndOrdersBothWays) {
     put("c/a", {{"t", 3}});
     put("c/b", {{"t", 1}});

@@ -1,8 +1,9 @@
-// palvo_local: the local deployment's services on their own.
+// palvo_local: the local deployment without the console.
 //   palvo_local serve      runs the services; the first line of standard output is the base address
-//   palvo_local seed-demo  fills an empty deployment with the demo gym (does nothing on a seeded one)
-// Both read PALVO_DEPLOYMENT (settings file) and PALVO_DATA_DIR (data folder).
-#include "services/local/local_services.h"
+//   palvo_local seed-demo  fills an empty deployment with the demo gym (nothing on a seeded one) and
+//                          prints the demo login
+// Both read PALVO_DEPLOYMENT (settings file) and PALVO_DATA_DIR (data folder), like the console.
+#include "services/local/local_deployment.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,30 +12,26 @@
 using namespace palvo;
 using namespace palvo::services;
 
-namespace {
-
-int usage() {
-    std::fprintf(stderr, "usage: palvo_local serve | seed-demo\n");
-    return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) return usage();
+    if (args.size() != 2 || (args[1] != "serve" && args[1] != "seed-demo")) {
+        std::fprintf(stderr, "usage: palvo_local serve | seed-demo\n");
+        return 2;
+    }
     try {
         const DeploymentSettings settings = DeploymentSettings::load(DeploymentSettings::defaultPath());
-        const QString dataDir = dataDirectory();
+        LocalDeployment deployment(settings, dataDirectory());
+        QTextStream out(stdout);
         if (args[1] == "serve") {
-            ServiceStore store(dataDir);
-            LocalServices services(ServiceConfig::fromSettings(settings), store);
-            services.start();
-            QTextStream(stdout) << services.baseUrl() << Qt::endl;
+            out << deployment.baseUrl() << Qt::endl;
             return app.exec();
         }
-        return usage();
+        const bool seeded = deployment.seedDemoIfEmpty();
+        out << (seeded ? "Demo gym created in " : "Demo data already present in ") << dataDirectory() << Qt::endl
+            << "Demo login: " << settings.demo("adminEmail") << "  password: " << settings.demo("adminPassword")
+            << Qt::endl;
+        return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "palvo_local: %s\n", error.what());
         return 1;

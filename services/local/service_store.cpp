@@ -193,11 +193,14 @@ QList<OutboxEntry> ServiceStore::outbox() const {
     return entries;
 }
 
-StoredFile ServiceStore::putFile(const QString& name, const QByteArray& bytes, const QString& contentType) {
-    const QString token = file(name) ? file(name)->downloadToken : randomToken(16);
+StoredFile ServiceStore::putFile(const QString& name, const QByteArray& bytes, const QString& contentType,
+                                 const QString& downloadToken) {
+    const auto existing = file(name);
+    const QString token = !downloadToken.isEmpty() ? downloadToken : existing ? existing->downloadToken : randomToken(16);
     Statement(db_,
               "INSERT INTO files(name, content_type, token, bytes) VALUES(?1, ?2, ?3, ?4)"
-              " ON CONFLICT(name) DO UPDATE SET content_type = excluded.content_type, bytes = excluded.bytes")
+              " ON CONFLICT(name) DO UPDATE SET content_type = excluded.content_type, token = excluded.token,"
+              " bytes = excluded.bytes")
         .bind(1, name)
         .bind(2, contentType)
         .bind(3, token)

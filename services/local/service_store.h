@@ -63,8 +63,10 @@ public:
     void record(const OutboxEntry& entry);
     QList<OutboxEntry> outbox() const;
 
-    // Stores (or replaces) a hosted file; its download token stays the same on replacement.
-    StoredFile putFile(const QString& name, const QByteArray& bytes, const QString& contentType);
+    // Stores (or replaces) a hosted file. Without a token given, a new file gets a random one and a
+    // replaced file keeps its own.
+    StoredFile putFile(const QString& name, const QByteArray& bytes, const QString& contentType,
+                       const QString& downloadToken = {});
     std::optional<StoredFile> file(const QString& name) const;
     QByteArray fileBytes(const QString& name) const;
 

@@ -1,0 +1,35 @@
+#include "services/local/demo_seeder.h"
+
+#include "platform/firestore/backend.h"
+#include "services/local/demo_data.h"
+#include "services/local/file_hosting.h"
+
+#include <QHash>
+
+namespace palvo::services {
+
+bool seedDemo(Backend& documents, ServiceStore& store, const QString& storageBase, const QString& bucket,
+              const QString& adminEmail, const QString& adminPassword, const QDateTime& now, quint32 seed) {
+    if (store.mark("demo-seeded") || !documents.listCollection("gyms").empty()) return false;
+    if (adminEmail.isEmpty() || adminPassword.isEmpty())
+        throw StoreError("the deployment settings name no demo login (\"demo\": adminEmail, adminPassword)");
+
+    // Download tokens are drawn here, so the documents can carry the addresses before the files are stored.
+    QHash<QString, QString> tokens;
+    const DemoData demo = buildDemoData(seed, now, adminEmail, adminPassword, [&](const QString& name) {
+        if (!tokens.contains(name)) tokens.insert(name, randomToken(16));
+        return downloadUrl(storageBase, bucket, StoredFile{name, {}, 0, tokens.value(name)});
+    });
+    for (const DemoFile& file : demo.files) store.putFile(file.name, file.bytes, file.contentType, tokens.value(file.name));
+    store.putAccount(demo.admin.uid, demo.admin.email, demo.admin.password);
+
+    std::vector<Write> writes;
+    writes.reserve(demo.documents.size());
+    for (const DemoDocument& document : demo.documents)
+        writes.push_back(Write{Write::Kind::Set, document.path, WriteData(document.data)});
+    documents.commit(writes);
+    store.setMark("demo-seeded", now.toString(Qt::ISODate));
+    return true;
+}
+
+}  // namespace palvo::services

@@ -1,0 +1,76 @@
+# The library holds the eleven configuration parameters only in scrambled form: each value's UTF-8
+# bytes XOR a key made of random pieces, written as comma-separated decimal integers. The generated
+# source lives in the build folder and is never committed.
+include(${CMAKE_CURRENT_LIST_DIR}/deployment_parameters.cmake)
+
+# palvo_scramble(VALUE OUT_SCRAMBLED OUT_PIECES): OUT_PIECES is a C++ initialiser list of the pieces.
+function(palvo_scramble value out_scrambled out_pieces)
+  set(key "")
+  set(pieces "")
+  foreach(piece RANGE 2)
+    palvo_random_text(c 1)
+    string(FIND "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_" "${c}" at)
+    math(EXPR length "7 + ${at} % 8")
+    palvo_random_text(text ${length})
+    string(APPEND key "${text}")
+    list(APPEND pieces "\"${text}\"")
+  endforeach()
+  string(HEX "${key}" key_hex)
+  string(LENGTH "${key_hex}" key_digits)
+  math(EXPR key_bytes "${key_digits} / 2")
+
+  string(HEX "${value}" value_hex)
+  string(LENGTH "${value_hex}" value_digits)
+  math(EXPR value_bytes "${value_digits} / 2")
+  set(numbers "")
+  if(value_bytes GREATER 0)
+    math(EXPR last "${value_bytes} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR at "${i} * 2")
+      math(EXPR key_at "(${i} % ${key_bytes}) * 2")
+      string(SUBSTRING "${value_hex}" ${at} 2 v)
+      string(SUBSTRING "${key_hex}" ${key_at} 2 k)
+      math(EXPR x "0x${v} ^ 0x${k}")
+      list(APPEND numbers ${x})
+    endforeach()
+  endif()
+  list(JOIN numbers "," scrambled)
+  list(JOIN pieces ", " pieces)
+  set(${out_scrambled} "${scrambled}" PARENT_SCOPE)
+  set(${out_pieces} "${pieces}" PARENT_SCOPE)
+endfunction()
+
+function(palvo_generate_config_values)
+  palvo_deployment_parameters(settings parameters generated)
+  set(source ${CMAKE_BINARY_DIR}/generated/palvo_config_values.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/generated/palvo_config_values.stamp)
+  # Fresh keys on every configure would rebuild the library each time; only a change of a value does.
+  string(SHA256 digest "${PALVO_PARAMETER_NAMES}${parameters}")
+  if(EXISTS ${source} AND EXISTS ${stamp})
+    file(READ ${stamp} previous)
+    if(previous STREQUAL digest)
+      target_sources(palvo_app PRIVATE ${source})
+      return()
+    endif()
+  endif()
+
+  set(keys "")
+  set(entries "")
+  set(index 0)
+  foreach(name IN LISTS PALVO_PARAMETER_NAMES)
+    string(JSON value GET "${parameters}" ${name})
+    palvo_scramble("${value}" scrambled pieces)
+    string(APPEND keys "const char* const keys${index}[] = {${pieces}};\n")
+    string(APPEND entries "    {\"${scrambled}\", keys${index}, std::size(keys${index})},\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  file(WRITE ${source}
+    "// Generated at configure time from the deployment settings. Do not edit, do not commit.\n"
+    "#include \"app/core/palvo_configuration_params/palvo_scrambled_params.h\"\n\n#include <iterator>\n\n"
+    "namespace {\n${keys}}  // namespace\n\n"
+    "const PalvoScrambledParam palvoScrambledParams[kPalvoParamCount] = {\n${entries}};\n")
+  file(WRITE ${stamp} "${digest}")
+  target_sources(palvo_app PRIVATE ${source})
+endfunction()
+
+palvo_generate_config_values()

@@ -1,0 +1,45 @@
+#include "app/components/drop_down/drop_down_general_view.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include "app/components/containers/decorated_box.h"
+#include "app/core/theme/palvo_colors.h"
+#include "app/core/theme/themes.h"
+
+namespace palvo {
+
+DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function<void(const QString&)> onChosen,
+                                         const QString& chosen, const Options& options, QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(options.leftPadding, options.topPadding, options.rightPadding, 16);
+    box_ = new DecoratedBox(PalvoBoxDecorations::instance().standardDropdownDecoration(), this);
+    box_->setFixedHeight(options.height);
+    outer->addWidget(box_);
+    auto* inner = new QVBoxLayout(box_);
+    inner->setContentsMargins(12, 0, 12, 0);
+
+    combo_ = new QComboBox(box_);
+    combo_->addItems(items);
+    combo_->setCurrentIndex(static_cast<int>(items.indexOf(chosen)));  // -1: no choice shown
+    combo_->setFont(Themes::text(ThemeText::displayMedium).font);
+    combo_->setCursor(Qt::PointingHandCursor);
+    combo_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: #ffffff; }"
+                                         "QComboBox::drop-down { border: none; }"
+                                         "QComboBox QAbstractItemView { background: %1; color: #ffffff; "
+                                         "selection-background-color: %2; border-radius: %3px; }")
+                              .arg(colors::css(colors::secondary), colors::css(colors::hint))
+                              .arg(options.menuBorderRadius.value_or(0)));
+    if (options.menuMaxHeight) combo_->view()->setMaximumHeight(*options.menuMaxHeight);
+    if (options.menuMaxWidth) combo_->view()->setMaximumWidth(*options.menuMaxWidth);
+    inner->addWidget(combo_, 0, Qt::AlignVCenter);
+    connect(combo_, &QComboBox::activated, this, [this, onChosen = std::move(onChosen)](int index) {
+        if (onChosen) onChosen(combo_->itemText(index));
+    });
+}
+
+int DropDownGeneralView::boxHeight() const { return box_->height() > 0 && box_->isVisible() ? box_->height() : box_->minimumHeight(); }
+
+}  // namespace palvo

@@ -1,6 +1,49 @@
 #include "app/main.h"
 
-extern "C" int palvo_app_main(QWidget* contentArea, int argc, char** argv) {
-    (void)contentArea; (void)argc; (void)argv;
+#include <QApplication>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/core/dependency_injection/injection_container.h"
+#include "app/core/palvo_configuration_params/palvo_config_params.h"
+#include "app/core/theme/themes.h"
+#include "app/my_app.h"
+#include "platform/async/async.h"
+#include "platform/cloud_core/cloud_app.h"
+#include "platform/kv_store/key_value_store.h"
+
+namespace {
+
+std::shared_ptr<palvo::KeyValueStore>& keyValueStore() {
+    static std::shared_ptr<palvo::KeyValueStore> store;
+    return store;
+}
+
+// Each step is awaited before the next; a failure stops start-up and the window stays empty.
+QCoro::Task<void> startUp(QWidget* contentArea) {
+    keyValueStore() = co_await palvo::KeyValueStore::open(palvo::KeyValueStore::defaultPath());
+    const auto params = PalvoConfigParams::production();
+    palvo::CloudOptions options{params.apiKey,        params.authDomain, params.projectId,
+                                params.storageBucket, params.messagingSenderId, params.appId,
+                                params.measurementId};
+    co_await palvo::CloudApp::initializeApp(options);
+    co_await PalvoDI::instance().initDependencyInjection();
+
+    auto* layout = contentArea->layout() ? contentArea->layout() : new QVBoxLayout(contentArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MyApp(contentArea));
+}
+
+}  // namespace
+
+std::shared_ptr<palvo::KeyValueStore> appKeyValueStore() { return keyValueStore(); }
+
+extern "C" int palvo_app_main(QWidget* contentArea, int, char**) {
+    palvo::setErrorPresenter([](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        palvo::Themes::loadFonts(palvo::Themes::fontDir());
+        palvo::Themes::apply(*app);
+    }
+    palvo::runDetached(startUp(contentArea), "start-up");
     return 0;
 }

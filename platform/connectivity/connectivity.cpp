@@ -61,3 +61,19 @@ QString toString(ConnectivityKind kind) {
 }
 
 }  // namespace palvo
+
+namespace palvo {
+
+namespace {
+Connectivity* registered = nullptr;
+}  // namespace
+
+Connectivity& connectivity() {
+    if (registered) return *registered;
+    static SystemConnectivity fallback;
+    return fallback;
+}
+
+void setConnectivity(Connectivity* service) { registered = service; }
+
+}  // namespace palvo

@@ -53,4 +53,8 @@ private:
 
 QString toString(ConnectivityKind kind);
 
+// The process-wide connectivity service the host registers; a SystemConnectivity until then.
+Connectivity& connectivity();
+void setConnectivity(Connectivity* service);  // not owned; nullptr restores the default
+
 }  // namespace palvo

@@ -1,0 +1,114 @@
+#include "app/core/dependency_injection/injection_container.h"
+
+#include <QLocale>
+
+#include "app/core/cache_manager/account_secure_storage.h"
+#include "app/core/cache_manager/palvo_secure_storage.h"
+#include "app/core/cache_manager/win32_secure_storage.h"
+#include "app/core/common_controllers/check_auth_state_controller.h"
+#include "app/core/common_controllers/out_of_signal_controller.h"
+#include "app/core/common_controllers/user_controller.h"
+#include "app/features/dashboard/data/datasource/dashboard_datasource.h"
+#include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/localization/app_localizations.h"
+#include "platform/registry/controller_registry.h"
+#include "platform/registry/service_locator.h"
+
+// Each feature adds its entries in its slot below; the order of the slots is the order of
+// registration, which matters where a controller's constructor finds another controller.
+
+using palvo::controllers;
+using palvo::AppLocalizations;
+using palvo::injector;
+
+PalvoDI& PalvoDI::instance() {
+    static PalvoDI di;
+    return di;
+}
+
+QCoro::Task<void> PalvoDI::initDependencyInjection() {
+    co_await _injectThirdPartyDependency();
+    injectDataSources();
+    injectStates();
+    injectRepositories();
+    injectControllers();
+}
+
+QCoro::Task<void> PalvoDI::_injectThirdPartyDependency() {
+    injector().registerLazySingleton<PalvoSecureStorage>([] { return std::make_shared<PalvoSecureStorageImpl>(); });
+    injector().registerLazySingleton<PalvoWin32SecureStorage>([] { return makePlatformSecureStorage(); });
+    injector().registerLazySingleton<AccountSecureStorage>(
+        [] { return std::make_shared<AccountSecureStorage>(injector().get<PalvoWin32SecureStorage>()); });
+    co_return;
+}
+
+void PalvoDI::injectDataSources() {
+    // 1 LoadApplicationDatasource
+    // 2 AuthenticationDatasource
+    // 3 GymHistoryDatasource
+    // 4 NewsFeedDatasource
+    // 5 SubscriptionsDatasource
+    // 6 DetailsDatasource
+    // 7 AddMemberDatasource
+    // 8 ProfileDatasource
+    // 9 DashboardDatasource
+    injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
+    // 10 MembersLocalDatasource
+    // 11 GetMembersDatasource
+    // 12 UpdatePaymentDatasource
+    // 13 MemberActionsDatasource
+    // 14 StoredPaymentsDatasource
+    // 15 InvoicesDatasource
+}
+
+void PalvoDI::injectStates() {
+    // LoadApplicationState, AuthenticationState, LogisticsState, GymAccessHistoryState, NewsFeedState,
+    // SubscriptionsControllerState, DetailsState, DashboardState, ProfileState, AllMembersControllerState,
+    // SelectedMemberState, SalesState, InvoicesState
+    injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
+    injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+}
+
+void PalvoDI::injectRepositories() {
+    // LoadApplicationRepository, AuthenticationRepository, GymHistoryRepository, NewsFeedRepository,
+    // DetailsRepository, SubscriptionsRepository, AddMemberRepository, ProfileRepository,
+    // DashboardRepository, MembersLocalRepository, GetMembersRepository, UpdatePaymentRepository,
+    // MemberActionsRepository, StoredPaymentsRepository, InvoicesRepository
+    injector().registerLazySingleton<DashboardRepository>(
+        [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+}
+
+void PalvoDI::injectControllers() {
+    // 1
+    controllers().put<AuthenticationGuardController>([] { return std::make_unique<AuthenticationGuardController>(); });
+    // 2
+    controllers().put<UserController>([] { return std::make_unique<UserController>(); });
+    // 3 LoadApplicationController (put now, permanent)
+    // 4 AuthenticationController (lazy)
+    // 5 LogisticsController (lazy)
+    controllers().lazyPut<LogisticsController>(
+        [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });
+    // 6 DashboardController (put now)
+    controllers().put<DashboardController>([] {
+        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+    });
+    // 7 GymAccessHistoryController (lazy)
+    // 8 NewsFeedController (lazy)
+    // 9 SubscriptionsController (lazy)
+    // 10 DetailsController (lazy)
+    // 11 ProfileController (lazy)
+    // 12 SelectedMemberController (lazy)
+    // 13 AllMembersController (lazy)
+    // 14 SalesController (lazy)
+    // 15 UpdateDataController (lazy)
+    // 16 InvoicesController (lazy)
+    // 17
+    controllers().put<OutOfSignalController>([] { return std::make_unique<OutOfSignalController>(); }, true);
+}
+
+void PalvoDI::getAppLocalizationDependency(QWidget*) {
+    if (injector().isRegistered<palvo::AppLocalizations>()) return;
+    palvo::registerAppLocalizations(palvo::resolveAppLocale(palvo::systemLocaleName()));
+}

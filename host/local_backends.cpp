@@ -1,0 +1,7 @@
+#include "host/local_backends.h"
+
+namespace palvo::host {
+
+void registerBackends() {}
+
+}  // namespace palvo::host

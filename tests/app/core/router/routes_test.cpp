@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/core/common_controllers/check_auth_state_controller.h"
+#include "app/core/common_controllers/out_of_signal_controller.h"
+#include "app/core/router/route_flags.h"
+#include "app/core/router/routes.h"
+#include "platform/auth/auth.h"
+#include "platform/connectivity/connectivity.h"
+#include "platform/navigation/navigator.h"
+#include "platform/registry/controller_registry.h"
+
+namespace {
+
+// The real route table with its real middlewares, flags and sign-in state.
+class Routes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RouteFlags::redirectedOnce = false;
+        RouteFlags::appLoaded = false;
+        palvo::Auth::setInstance(&auth);
+        palvo::setConnectivity(&connectivity);
+        palvo::controllers().reset();
+        palvo::controllers().put<AuthenticationGuardController>(
+            [] { return std::make_unique<AuthenticationGuardController>(); });
+        palvo::controllers().put<OutOfSignalController>([] { return std::make_unique<OutOfSignalController>(); },
+                                                         true);
+        PalvoRoutes::install(navigator);
+    }
+    void TearDown() override {
+        palvo::controllers().reset();
+        palvo::setConnectivity(nullptr);
+        palvo::Auth::setInstance(nullptr);
+    }
+    void signIn() { AuthenticationGuardController::instance().user.set(palvo::AuthUser{"uid-1", "a@b.c"}); }
+
+    palvo::Auth auth{palvo::AuthSettings{"http://127.0.0.1:9", {}, "key"}};
+    palvo::ManualConnectivity connectivity;
+    palvo::Navigator navigator;
+};
+
+TEST_F(Routes, TableHasTheSixRoutesInOrder) {
+    EXPECT_EQ(PalvoRoutes::names(), QStringList({"/", "/authentication", "/dashboard", "/out-of-signal",
+                                                 "/something-went-wrong", "/profile"}));
+    for (const auto& name : PalvoRoutes::names()) EXPECT_TRUE(navigator.hasRoute(name)) << name.toStdString();
+}
+
+TEST_F(Routes, FirstPageNeedsNoRedirect) {
+    EXPECT_EQ(navigator.resolve("/"), "/");
+    EXPECT_FALSE(RouteFlags::redirectedOnce);
+}
+
+TEST_F(Routes, EarlyDashboardGoesToLoadingOnceThenToSignIn) {
+    EXPECT_EQ(navigator.resolve("/dashboard"), "/");
+    EXPECT_TRUE(RouteFlags::redirectedOnce);
+    // A second early attempt is no longer sent to "/", but the guard still stops a signed-out user.
+    EXPECT_EQ(navigator.resolve("/dashboard"), "/authentication");
+}
+
+TEST_F(Routes, GuardStopsOnlyTheDashboard) {
+    RouteFlags::appLoaded = true;
+    struct Case {
+        const char* route;
+        const char* signedOut;
+        const char* signedIn;
+    };
+    const Case cases[] = {{"/dashboard", "/authentication", "/dashboard"},
+                          {"/profile", "/profile", "/profile"},
+                          {"/out-of-signal", "/out-of-signal", "/out-of-signal"},
+                          {"/something-went-wrong", "/something-went-wrong", "/something-went-wrong"},
+                          {"/authentication", "/authentication", "/authentication"}};
+    for (const auto& c : cases) EXPECT_EQ(navigator.resolve(c.route), c.signedOut) << c.route;
+    signIn();
+    for (const auto& c : cases) EXPECT_EQ(navigator.resolve(c.route), c.signedIn) << c.route;
+}
+
+TEST_F(Routes, ConnectivityEventMarksTheAppLoadedAndShowsNoPage) {
+    navigator.pushNamed("/");
+    connectivity.set({palvo::ConnectivityKind::None});
+    EXPECT_TRUE(RouteFlags::appLoaded);
+    EXPECT_EQ(navigator.currentRoute(), "/");
+    EXPECT_EQ(navigator.resolve("/profile"), "/profile");
+}
+
+TEST_F(Routes, SignInStateFollowsTheAuthenticationClient) {
+    EXPECT_FALSE(AuthenticationGuardController::instance().isLoggedIn());
+    signIn();
+    EXPECT_TRUE(AuthenticationGuardController::instance().isLoggedIn());
+}
+
+}  // namespace

@@ -1,12 +1,36 @@
 #include "app/my_app.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
 #include <QVBoxLayout>
 
 #include "app/components/snack_bar/custom_snack_bar.h"
 #include "app/core/router/routes.h"
 #include "platform/navigation/navigator.h"
 #include "platform/navigation/overlay.h"
+
+namespace {
+
+// For end-to-end tests and benchmarks: PALVO_PRINT_ROUTES=1 prints each route shown on standard
+// output; PALVO_EXIT_ON_ROUTE=<route> ends the process once that route's first frame is drawn.
+void watchRoutesForTools(palvo::Navigator& navigator) {
+    const bool print = qEnvironmentVariable("PALVO_PRINT_ROUTES") == "1";
+    const QString exitOn = qEnvironmentVariable("PALVO_EXIT_ON_ROUTE");
+    if (!print && exitOn.isEmpty()) return;
+    QObject::connect(&navigator, &palvo::Navigator::routeChanged, &navigator, [print, exitOn, &navigator](const QString& route) {
+        if (print) {
+            std::printf("route: %s\n", qPrintable(route));
+            std::fflush(stdout);
+        }
+        if (route == exitOn) {
+            navigator.repaint();
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+    });
+}
+
+}  // namespace
 
 MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -18,6 +42,7 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     palvo::Overlay::setRoot(overlay_);
 
     PalvoRoutes::install(*navigator_);
+    watchRoutesForTools(*navigator_);
     // The notice service binds to the root view once the first frame is drawn.
     QTimer::singleShot(0, this, [this] { palvo::CustomSnackBar::instance().init(this); });
     // The first page is always the loading screen, whatever was shown in an earlier run.

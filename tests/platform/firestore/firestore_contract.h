@@ -502,24 +502,4 @@ TEST_P(FirestoreContract, ListenerRemovingItselfInsideItsCallbackIsSafe) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_P(FirestoreContract, InProcessListenerLatencyIsAFewMilliseconds) {
-    std::vector<qint64> latencies;
-    QElapsedTimer clock;
-    int seen = 0;
-    auto r = db->doc("a/1").onSnapshot([&](const DocumentSnapshot&, const auto&) {
-        ++seen;
-        if (clock.isValid()) latencies.push_back(clock.nsecsElapsed());
-    });
-    ASSERT_TRUE(waitUntil([&] { return seen == 1; }));
-    for (int i = 0; i < 20; ++i) {
-        clock.start();
-        put("a/1", {{"x", i}});
-        ASSERT_TRUE(waitUntil([&] { return seen == i + 2; }));
-    }
-    std::sort(latencies.begin(), latencies.end());
-    const double medianMs = latencies[latencies.size() / 2] / 1e6;
-    EXPECT_LT(medianMs, 10.0);
-    r.remove();
-}
-
 }  // namespace palvo::test

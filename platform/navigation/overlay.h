@@ -72,7 +72,7 @@ public:
     OverlayEntry* topModal() const;
     int openCount() const;
 
-    // Part 2.102's placement: opens towards the free side of the host (left/right edge aligned with
+    // The option menus' placement: opens towards the free side of the host (left/right edge aligned with
     // the anchor's, below or above it with a gap of 8).
     static QPoint besideAnchor(const QRect& anchor, const QSize& menu, const QSize& host);
 

@@ -135,6 +135,7 @@ TEST_P(FeedbackScreens, NoticesOfEveryKind) {
     CustomSnackBar::instance().init(host);
     CustomSnackBar::instance().generateCustomSnackBar(t.success_text(), t.user_subscribed_to_gym(), SnackbarType::success);
     clock::advance(400);
+    test::waitUntil([] { return false; }, 450);  // the fade-in runs on real time
     test::renderScreen(host, "toast_over_dialog", lang(), kWindow);
     clock::advance(10000);
     clock::reset();

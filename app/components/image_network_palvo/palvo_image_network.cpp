@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QStackedLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include "app/components/image_network_palvo/palvo_image_cache_manager.h"
 #include "app/components/svg/svg_picture.h"
@@ -16,9 +17,16 @@ PalvoImageNetwork::PalvoImageNetwork(Options options, QWidget* parent)
     setFixedSize(options_.size);
     auto* stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
-    for (QWidget* w : {options_.placeholder, options_.errorWidget})
-        if (w) stack->addWidget(w);
-    if (options_.errorWidget) options_.errorWidget->hide();
+    if (options_.placeholder) stack->addWidget(options_.placeholder);
+    if (options_.errorWidget) {
+        // The error icon keeps its own size, centred in the picture's place.
+        auto* centre = new QWidget(this);
+        auto* box = new QVBoxLayout(centre);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(options_.errorWidget, 0, Qt::AlignCenter);
+        stack->addWidget(centre);
+        options_.errorWidget->hide();
+    }
     if (options_.placeholder) options_.placeholder->show();
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);

@@ -30,7 +30,8 @@ ToastWidget::ToastWidget(const QString& title, const QString& message, const QCo
     texts->addWidget(title_);
     texts->addWidget(message_);
     row->addLayout(texts, 1);
-    resize(sizeHint());
+    // The texts never change, so the height the wrapped message needs is fixed here.
+    setFixedHeight(layout()->heightForWidth(kWidth));
 }
 
 QString ToastWidget::title() const { return title_->text(); }

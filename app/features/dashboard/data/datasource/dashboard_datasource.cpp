@@ -1,0 +1,52 @@
+#include "app/features/dashboard/data/datasource/dashboard_datasource.h"
+
+#include "platform/clock/clock.h"
+
+namespace {
+
+constexpr qint64 kPresenceMinutes = 75;
+
+std::optional<int> twoDigits(const QString& text, int at) {
+    if (text.size() < at + 2 || !text[at].isDigit() || !text[at + 1].isDigit()) return std::nullopt;
+    return text[at].digitValue() * 10 + text[at + 1].digitValue();
+}
+
+bool isAbsentOrNull(const palvo::Value* value) { return value == nullptr || value->isNull(); }
+
+}  // namespace
+
+std::optional<QDateTime> entryTimeOn(const QDate& day, const QString& timeIn) {
+    const auto hours = twoDigits(timeIn, 0);
+    const auto minutes = twoDigits(timeIn, 3);
+    if (!hours || !minutes) return std::nullopt;
+    return QDateTime(day, QTime(0, 0)).addSecs((*hours * 60 + *minutes) * 60);
+}
+
+int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snapshot) const {
+    if (snapshot.empty()) {
+        showLogsInfo(QStringLiteral("No check-in entries today; active members -> 0"));
+        return 0;
+    }
+    const QDateTime now = palvo::clock::now();
+    int count = 0;
+    for (const palvo::DocumentSnapshot& doc : snapshot.docs()) {
+        const palvo::Value* timeIn = doc.field(QStringLiteral("time_in"));
+        if (isAbsentOrNull(timeIn)) continue;
+        if (!timeIn->isString()) {
+            showLogsInfo(QStringLiteral("Error processing check-in entries: time_in of %1 is not text").arg(doc.id()));
+            continue;
+        }
+        const QString text = timeIn->toString();
+        if (text.isEmpty()) continue;
+        // A malformed time skips its entry only: one bad document must not hide everyone after it.
+        const auto entered = entryTimeOn(now.date(), text);
+        if (!entered) {
+            showLogsInfo(QStringLiteral("Error processing check-in entries: time_in \"%1\" of %2 is not HH:mm").arg(text, doc.id()));
+            continue;
+        }
+        const qint64 wholeMinutes = entered->msecsTo(now) / 60000;  // truncated toward zero
+        if (wholeMinutes < kPresenceMinutes && isAbsentOrNull(doc.field(QStringLiteral("time_out")))) ++count;
+    }
+    showLogsInfo(QStringLiteral("Update active members from collection -> %1").arg(count));
+    return count;
+}

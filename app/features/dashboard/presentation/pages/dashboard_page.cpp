@@ -1,0 +1,76 @@
+#include "app/features/dashboard/presentation/pages/dashboard_page.h"
+
+#include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/dashboard/presentation/pages/active_users_history_page_view.h"
+#include "app/features/dashboard/presentation/pages/home_page.h"
+#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
+#include "app/features/dashboard/presentation/widgets/feed_start_error.h"
+#include "app/features/logistics/presentation/pages/logistics_page.h"
+#include "app/localization/app_localizations.h"
+#include "platform/reactive/binding.h"
+#include "platform/registry/controller_registry.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <functional>
+
+namespace {
+
+// A place whose content is built again whenever an observable read by `build` changes.
+QWidget* observingSlot(std::function<QWidget*(QWidget*)> build, QWidget* parent) {
+    auto* slot = new QWidget(parent);
+    auto* layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    palvo::bind(slot, [slot, layout, build = std::move(build), content = QPointer<QWidget>()]() mutable {
+        delete content;
+        content = build(slot);
+        layout->addWidget(content);
+    });
+    return slot;
+}
+
+// While the feeds start the panel shows the loading indicator; a failed start shows why, with a retry.
+QWidget* feedPanel(const DashboardState& state, std::optional<int> width, const std::function<QWidget*()>& page, QWidget* parent) {
+    const bool loading = state.isLoading.value();
+    const QString error = state.startError.value();
+    QWidget* content = nullptr;
+    if (loading && !error.isEmpty()) content = new FeedStartError(error);
+    else if (!loading) content = page();
+    return new palvo::SubFeaturePresentationContainer({.page = content, .loading = loading && error.isEmpty(), .width = width},
+                                                      parent);
+}
+
+QWidget* middlePanel(int selection) {
+    const auto& t = palvo::appLocalizations();
+    switch (selection) {
+        case 0: return new FeaturePlaceholder(t.pick(QStringLiteral("News"), QStringLiteral("Știri")));
+        case 1: return new FeaturePlaceholder(t.pick(QStringLiteral("Subscriptions"), QStringLiteral("Abonamente")));
+        case 2:
+            return new FeaturePlaceholder(
+                t.pick(QStringLiteral("Information & Details"), QStringLiteral("Informații și detalii")));
+        default: return new ActiveUsersHistoryPageView();
+    }
+}
+
+}  // namespace
+
+DashboardPage::DashboardPage(QWidget* parent) : QWidget(parent) {
+    const DashboardState& state = palvo::controllers().find<DashboardController>().state();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* left = observingSlot([&state](QWidget* p) { return feedPanel(state, 450, [] { return new HomePage(); }, p); }, this);
+    left->setObjectName(QStringLiteral("leftPanel"));
+    auto* middle = observingSlot(
+        [&state](QWidget* p) {
+            return new palvo::SubFeaturePresentationContainer({.page = middlePanel(state.detailsSelection.value())}, p);
+        },
+        this);
+    middle->setObjectName(QStringLiteral("middlePanel"));
+    auto* right = observingSlot([&state](QWidget* p) { return feedPanel(state, std::nullopt, [] { return new LogisticsPage(); }, p); }, this);
+    right->setObjectName(QStringLiteral("rightPanel"));
+    row->addWidget(left);
+    row->addWidget(middle, 1);
+    row->addWidget(right, 1);
+}

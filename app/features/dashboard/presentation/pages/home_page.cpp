@@ -1,0 +1,57 @@
+#include "app/features/dashboard/presentation/pages/home_page.h"
+
+#include "app/components/svg/svg_picture.h"
+#include "app/core/theme/app_font_styles.h"
+#include "app/features/dashboard/presentation/widgets/active_members_container.h"
+#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
+#include "app/features/dashboard/presentation/widgets/home_page_menu_buttons.h"
+#include "app/localization/app_localizations.h"
+#include "platform/clock/clock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QString prettyToday() {
+    const QLocale locale(palvo::appLocalizations().isRomanian() ? QStringLiteral("ro_RO") : QStringLiteral("en_US"));
+    return locale.toString(palvo::clock::now().date(), QStringLiteral("d MMMM yyyy"));
+}
+
+}  // namespace
+
+HomePage::HomePage(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 22);
+    column->setSpacing(0);
+
+    auto* dateRow = new QHBoxLayout();
+    dateRow->setContentsMargins(22, 0, 22, 0);
+    dateRow->setSpacing(10);
+    dateRow->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/calendar_svg.svg"), {28, 28}, std::nullopt, content));
+    auto* date = new QLabel(prettyToday(), content);
+    date->setObjectName(QStringLiteral("today"));
+    palvo::applyTextStyle(date, palvo::AppFontStyles::instance().createStyle(700, 22));
+    dateRow->addWidget(date, 1);
+    column->addLayout(dateRow);
+
+    column->addWidget(new ActiveMembersContainer(content));
+    column->addWidget(new HomePageMenuButtons(content));
+    auto* addMember = new FeaturePlaceholder(
+        palvo::appLocalizations().pick(QStringLiteral("Add member"), QStringLiteral("Adaugă membru")), content);
+    addMember->setMinimumHeight(140);
+    column->addWidget(addMember);
+    column->addStretch(1);
+    scroll->setWidget(content);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// The dashboard's left panel: today's date, the live count, the panel buttons and the add-member form.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget* parent = nullptr);
+};

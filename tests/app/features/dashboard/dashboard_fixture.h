@@ -1,0 +1,98 @@
+#pragma once
+
+// The dashboard's registrations on an in-memory document store with a fixed clock.
+
+#include "app/core/common_controllers/user_controller.h"
+#include "app/core/common_models/gym_full_model.h"
+#include "app/features/dashboard/data/datasource/dashboard_datasource.h"
+#include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/localization/app_localizations.h"
+#include "platform/clock/clock.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/sqlite/sqlite_backend.h"
+#include "platform/registry/controller_registry.h"
+#include "platform/registry/service_locator.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::test {
+
+inline const QDate kToday{2024, 3, 14};
+inline const QString kDayId = QStringLiteral("14_03_2024");
+
+inline void registerDashboard() {
+    injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
+    injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
+    injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+    injector().registerLazySingleton<DashboardRepository>(
+        [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+    controllers().put<UserController>([] { return std::make_unique<UserController>(); });
+    controllers().lazyPut<LogisticsController>(
+        [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });
+    controllers().put<DashboardController>([] {
+        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+    });
+}
+
+// A check-in entry as a door device writes it; `timeOut` empty means still inside (null).
+inline ValueMap checkIn(const QString& name, const QString& timeIn, const QString& timeOut = {}, std::int64_t updated = 0) {
+    return ValueMap{{"name", name},
+                    {"email", name.toLower() + "@example.test"},
+                    {"time_in", timeIn},
+                    {"time_out", timeOut.isEmpty() ? Value() : Value(timeOut)},
+                    {"image_path", Value()},
+                    {"time_in_access_level_two", Value()},
+                    {"time_out_access_level_two", Value()},
+                    {"access_level_two_title", Value()},
+                    {"access_level_two_description", Value()},
+                    {"dateUpdated", Timestamp{1710400000 + updated, 0}},
+                    {"gymAccessUid", name}};
+}
+
+class DashboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock::setFixed(QDateTime(kToday, QTime(9, 0)));
+        Firestore::setDefault(SqliteBackend::openInMemory());
+        controllers().reset();
+        injector().reset();
+        registerAppLocalizations(QLocale(QStringLiteral("en_US")));
+        registerDashboard();
+        putGym("Alpha");
+        putGym("Beta");
+    }
+    void TearDown() override {
+        controllers().reset();
+        injector().reset();
+        clock::reset();
+    }
+
+    void putGym(const QString& name, bool invoices = false) {
+        GymFullModel gym;
+        gym.name = name;
+        gym.hasGenerateInvoice = invoices;
+        await(Firestore::instance().doc("gyms/" + name).set(gym.toJson()));
+    }
+    void write(const QString& gym, const QString& id, const ValueMap& entry) {
+        await(Firestore::instance().doc("gyms/" + gym + "/check_in/" + kDayId + "/gym_access_entries/" + id).set(entry));
+    }
+    void signIn(const QString& gym, bool approved = true) {
+        AdminModel admin;
+        admin.user_ID = QStringLiteral("admin-1");
+        admin.current_gym = gym;
+        admin.is_approved = approved;
+        controllers().find<UserController>().admin.set(admin);
+    }
+    DashboardController& dashboard() { return controllers().find<DashboardController>(); }
+    DashboardState& state() { return dashboard().state(); }
+    const std::vector<CheckedInModel>& today() { return controllers().find<LogisticsController>().state().todayCheckIns.value(); }
+    // Lets queued snapshots arrive.
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace palvo::test

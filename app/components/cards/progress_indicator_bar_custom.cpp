@@ -13,7 +13,8 @@ constexpr int kCaptionGap = 6;
 }  // namespace
 
 double progressFraction(int current, int total) {
-    if (current <= 0 || total <= 0) return 0.0;
+    if (current <= 0) return 0.0;
+    if (total <= 0) return 1.0;  // something out of nothing: full, and never a division by zero
     return std::clamp(static_cast<double>(current) / total, 0.0, 1.0);
 }
 

@@ -5,7 +5,8 @@
 
 namespace palvo {
 
-// How much of the bar is filled: current ÷ total, kept within 0..1; an empty bar when either is 0.
+// How much of the bar is filled: current ÷ total, kept within 0..1; empty when current is 0, full
+// when only the total is 0.
 double progressFraction(int current, int total);
 
 // A bar 10 high with round ends, the filled part in the bar colour on a grey track, and "current/total"

@@ -2,9 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include "app/components/containers/decorated_box.h"
+#include "app/components/svg/svg_picture.h"
 #include "app/core/theme/palvo_colors.h"
 #include "app/core/theme/themes.h"
 
@@ -27,7 +31,8 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
     combo_->setFont(Themes::text(ThemeText::displayMedium).font);
     combo_->setCursor(Qt::PointingHandCursor);
     combo_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: #ffffff; }"
-                                         "QComboBox::drop-down { border: none; }"
+                                         "QComboBox::drop-down { border: none; width: 24px; }"
+                                         "QComboBox::down-arrow { image: none; }"
                                          "QComboBox QAbstractItemView { background: %1; color: #ffffff; "
                                          "selection-background-color: %2; border-radius: %3px; }")
                               .arg(colors::css(colors::secondary), colors::css(colors::hint))
@@ -35,6 +40,18 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
     if (options.menuMaxHeight) combo_->view()->setMaximumHeight(*options.menuMaxHeight);
     if (options.menuMaxWidth) combo_->view()->setMaximumWidth(*options.menuMaxWidth);
     inner->addWidget(combo_, 0, Qt::AlignVCenter);
+
+    // The style sheet hides the platform's arrow (dark on dark); draw the console's chevron instead.
+    auto* arrowRow = new QHBoxLayout(combo_);
+    arrowRow->setContentsMargins(0, 0, 0, 0);
+    arrowRow->addStretch(1);
+    auto* arrow = new QLabel(combo_);
+    QPixmap chevron = renderSvg(QStringLiteral("assets/general_icons/right_arrow.svg"), {18, 18}, colors::text, 2.0)
+                          .transformed(QTransform().rotate(90));
+    chevron.setDevicePixelRatio(2.0);
+    arrow->setPixmap(chevron);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrowRow->addWidget(arrow, 0, Qt::AlignVCenter);
     connect(combo_, &QComboBox::activated, this, [this, onChosen = std::move(onChosen)](int index) {
         if (onChosen) onChosen(combo_->itemText(index));
     });

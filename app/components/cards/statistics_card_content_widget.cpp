@@ -1,0 +1,101 @@
+#include "app/components/cards/statistics_card_content_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/components/containers/window_size_watcher.h"
+#include "app/components/svg/svg_picture.h"
+#include "app/core/theme/palvo_colors.h"
+#include "app/core/theme/text_style.h"
+
+namespace palvo {
+namespace {
+constexpr int kPhoto = 100;
+constexpr int kClockGap = 14;
+const QString kCheckIn = QStringLiteral("Check in    ");
+const QString kCheckOut = QStringLiteral("Check out    ");
+const QString kBlueClock = QStringLiteral("assets/general_icons/clock_blue.svg");
+const QString kRedClock = QStringLiteral("assets/general_icons/clock_red.svg");
+
+QLabel* twoLines(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+}  // namespace
+
+StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& model, PhotoLoader loader, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    row->addLayout(column, 1);
+
+    name_ = twoLines(this);
+    name_->setText(model.name.value_or(QString()));
+    email_ = twoLines(this);
+    email_->setText(model.email.value_or(QString()));
+    column->addWidget(name_);
+    column->addWidget(email_);
+    column->addSpacing(8);
+
+    if (model.time_in) {
+        column->addWidget(clockRow(kBlueClock, kCheckIn, *model.time_in, true));
+        if (!model.time_out) column->addSpacing(kClockGap);
+    }
+    if (model.time_out) column->addWidget(clockRow(kRedClock, kCheckOut, *model.time_out, true));
+    if (model.access_level_two_title) {
+        auto* title = new QLabel(*model.access_level_two_title, this);
+        title->setTextFormat(Qt::PlainText);
+        applyTextStyle(title, {palvoFont(700, 18), colors::text});
+        column->addWidget(title);
+    }
+    if (model.time_in_access_level_two) {
+        column->addWidget(clockRow(kBlueClock, kCheckIn, *model.time_in_access_level_two, false));
+        if (!model.time_out_access_level_two) column->addSpacing(kClockGap);
+    }
+    if (model.time_out_access_level_two)
+        column->addWidget(clockRow(kRedClock, kCheckOut, *model.time_out_access_level_two, false));
+    column->addStretch(1);
+
+    photo_ = new RoundNetworkPhoto(kPhoto, std::move(loader), this);
+    row->addWidget(photo_, 0, Qt::AlignTop);
+    photo_->setAddress(model.image_path.value_or(QString()));
+
+    new WindowSizeWatcher(this, [this](QSize window) {
+        const bool wide = window.width() >= 400;
+        applyTextStyle(name_, {palvoFont(700, wide ? 20 : 18), colors::text});
+        applyTextStyle(email_, {palvoFont(400, wide ? 14 : 12), colors::divider});
+        for (auto [word, time] : windowSizedRows_) {
+            applyTextStyle(word, {palvoFont(700, wide ? 16 : 14), colors::text});
+            applyTextStyle(time, {palvoFont(400, wide ? 16 : 14), colors::text});
+        }
+    });
+}
+
+QWidget* StatisticsCardContentWidget::clockRow(const QString& iconPath, const QString& word, const QString& time,
+                                               bool followsWindow) {
+    auto* line = new QWidget(this);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new SvgPicture(iconPath, {20, 20}, std::nullopt, line));
+    auto* wordLabel = new QLabel(word, line);
+    auto* timeLabel = new QLabel(time, line);
+    wordLabel->setTextFormat(Qt::PlainText);
+    timeLabel->setTextFormat(Qt::PlainText);
+    applyTextStyle(wordLabel, {palvoFont(700, 16), colors::text});
+    applyTextStyle(timeLabel, {palvoFont(400, 16), colors::text});
+    layout->addWidget(wordLabel);
+    layout->addWidget(timeLabel);
+    layout->addStretch(1);
+    times_ << timeLabel;
+    if (followsWindow) windowSizedRows_.append(std::pair{wordLabel, timeLabel});
+    return line;
+}
+
+}  // namespace palvo

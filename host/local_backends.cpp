@@ -6,6 +6,7 @@
 #include "platform/cloud_core/cloud_app.h"
 #include "platform/connectivity/connectivity.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/sqlite/sqlite_backend.h"
 #include "platform/settings/deployment_settings.h"
 #include "platform/storage/storage.h"
 #include "services/local/local_deployment.h"

@@ -32,7 +32,7 @@ public:
     }
     QSize sizeHint() const override {
         const int text = QFontMetrics(palvoFont(400, 12)).horizontalAdvance(item_.title);
-        return {kSide + kIcon + kGap + text + kSide, OptionsMenu::kEntryHeight};
+        return {kSide + kIcon + kGap + text + 4 + kSide, OptionsMenu::kEntryHeight};  // 4: room for rounding
     }
 
 protected:

@@ -55,8 +55,8 @@ QString TransformDateController::getRefactoredDate(const QDateTime& date) {
 }
 
 QString TransformDateController::getMonthKey(std::int64_t month) {
-    const std::int64_t index = ((month - 1) % 12 + 12) % 12;
-    return kMonthKeys[index];
+    // Reduced before any arithmetic, so that no month number can overflow.
+    return kMonthKeys[(month % 12 + 11) % 12];
 }
 
 QString TransformDateController::getMonthKeyWithDate(const QDateTime& date) { return getMonthKey(date.date().month()); }

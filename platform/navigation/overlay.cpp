@@ -172,15 +172,6 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QPoint Overlay::besideAnchor(const QRect& anchor, const QSize& menu, const QSize& host) {
-    const QPointF centre = QRectF(anchor).center();
-    const long x = host.width() > 0 ? std::lround(2.0 * centre.x() / host.width() - 1) : 0;
-    const long y = host.height() > 0 ? std::lround(2.0 * centre.y() / host.height() - 1) : 0;
-    const int left = x > 0 ? anchor.x() + anchor.width() - menu.width() : anchor.x();
-    const int top = y > 0 ? anchor.y() - 8 - menu.height() : anchor.y() + anchor.height() + 8;
-    return {left, top};
-}
-
 Overlay* Overlay::root() { return rootOverlay(); }
 
 void Overlay::setRoot(Overlay* overlay) { rootOverlay() = overlay; }

@@ -60,9 +60,9 @@ public:
     OverlayHandle showDialog(QWidget* content, const DialogOptions& options = {});
     // Along the bottom edge, as wide as the host unless widthFraction says otherwise.
     OverlayHandle showBottomSheet(QWidget* content, const DialogOptions& options = {});
-    // Next to `anchor`, on a transparent barrier (a click outside closes it); follows the anchor
+    // Where `placement` puts it for the anchor's rectangle (host coordinates), on a transparent barrier (a click outside closes it); follows the anchor
     // when it or the host moves or resizes, and closes when the anchor is destroyed.
-    OverlayHandle showAnchoredMenu(QWidget* anchor, QWidget* content, MenuPlacement placement = besideAnchor);
+    OverlayHandle showAnchoredMenu(QWidget* anchor, QWidget* content, MenuPlacement placement);
     // In the top-right corner, `margin` from the edges; no barrier, above every other entry.
     OverlayHandle showToast(QWidget* content, int margin = 10);
 
@@ -71,10 +71,6 @@ public:
     // The top modal entry, or null.
     OverlayEntry* topModal() const;
     int openCount() const;
-
-    // The option menus' placement: opens towards the free side of the host (left/right edge aligned with
-    // the anchor's, below or above it with a gap of 8).
-    static QPoint besideAnchor(const QRect& anchor, const QSize& menu, const QSize& host);
 
     // The main window's overlay, for code without a widget at hand.
     static Overlay* root();

@@ -115,28 +115,19 @@ TEST_F(OverlayTest, AnchoredMenuOpensTowardsTheFreeSideAndClosesWithItsAnchor) {
     button->show();
     auto* menu = new QLabel("menu");
     menu->setFixedSize(120, 60);
-    auto handle = overlay->showAnchoredMenu(button, menu);
+    // Right-aligned above the anchor in the bottom half, left-aligned below it in the top half.
+    auto placement = [](const QRect& anchor, const QSize& size, const QSize& host) {
+        const bool right = anchor.center().x() > host.width() / 2, below = anchor.center().y() < host.height() / 2;
+        return QPoint(right ? anchor.right() + 1 - size.width() : anchor.x(),
+                      below ? anchor.bottom() + 1 + 8 : anchor.y() - 8 - size.height());
+    };
+    auto handle = overlay->showAnchoredMenu(button, menu, placement);
     EXPECT_EQ(menu->geometry(), QRect(940 - 120, 700 - 8 - 60, 120, 60));
     button->move(100, 100);  // top-left: below and to the right of the button's left edge
     settle();
     EXPECT_EQ(menu->geometry(), QRect(100, 148, 120, 60));
     delete button;
     EXPECT_FALSE(handle.isOpen());
-}
-
-TEST(OverlayPlacement, BesideAnchorRegions) {
-    const QSize host(1000, 800), menu(100, 50);
-    struct Case {
-        QRect anchor;
-        QPoint topLeft;
-    };
-    const Case cases[] = {
-        {{480, 380, 40, 40}, {480, 428}},  // centre: right of left edge, below
-        {{10, 10, 40, 40}, {10, 58}},
-        {{950, 10, 40, 40}, {890, 58}},    // right quarter: right edges aligned
-        {{10, 750, 40, 40}, {10, 692}},    // bottom quarter: above, 8 apart
-    };
-    for (const auto& c : cases) EXPECT_EQ(Overlay::besideAnchor(c.anchor, menu, host), c.topLeft);
 }
 
 TEST_F(OverlayTest, ToastsStayOnTopAndLetThePageWork) {

@@ -1,0 +1,26 @@
+#include "app/core/common_controllers/admin_restriction_controller.h"
+
+#include "app/core/common_controllers/user_controller.h"
+#include "platform/registry/controller_registry.h"
+
+namespace palvo {
+
+AdminRestrictionController& AdminRestrictionController::instance() {
+    static AdminRestrictionController controller;
+    return controller;
+}
+
+GymAdminEntryModel AdminRestrictionController::getCurrentGymModel() const {
+    const AdminModel& admin = controllers().find<UserController>().admin.value();
+    const QString currentGym = admin.current_gym.value_or(QString());
+    const QList<ValueMap> entries = admin.gym_subscriptions.value_or(QList<ValueMap>());
+    const ValueMap* match = nullptr;
+    for (const ValueMap& entry : entries) {
+        const Value* name = entry.find("name");
+        const bool empty = !name || name->isNull() || (name->isString() && name->toString().isEmpty());
+        if (empty ? currentGym.isEmpty() : name->isString() && name->toString() == currentGym) match = &entry;
+    }
+    return match ? GymAdminEntryModel::fromJson(*match) : GymAdminEntryModel();
+}
+
+}  // namespace palvo

@@ -37,35 +37,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Map whose entries keep the order in which their keys were first inserted; equality ignores order.
-class ValueMap {
-public:
-    using Entry = std::pair<QString, Value>;
-
-    ValueMap() = default;
-    ValueMap(std::initializer_list<Entry> entries);
-
-    bool contains(const QString& key) const;
-    const Value* find(const QString& key) const;  // nullptr when absent
-    Value* find(const QString& key);
-    // Sets the key; a new key goes last, an existing one keeps its place.
-    void set(const QString& key, Value value);
-    Value& operator[](const QString& key);  // inserts null when absent
-    bool remove(const QString& key);
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
-    QStringList keys() const;
-
-    bool operator==(const ValueMap& other) const;
-
-private:
-    std::vector<Entry> entries_;
-};
-
 // The tagged value of a document field. Integers and reals are different kinds: 45 and 45.0 stay apart.
 class Value {
 public:
@@ -124,6 +95,36 @@ private:
     // Index order matches Type.
     std::variant<std::monostate, bool, std::int64_t, double, QString, Bytes, Timestamp, GeoPoint, Array, Map> data_;
 };
+
+// Map whose entries keep the order in which their keys were first inserted; equality ignores order.
+class ValueMap {
+public:
+    using Entry = std::pair<QString, Value>;
+
+    ValueMap() = default;
+    ValueMap(std::initializer_list<Entry> entries);
+
+    bool contains(const QString& key) const;
+    const Value* find(const QString& key) const;  // nullptr when absent
+    Value* find(const QString& key);
+    // Sets the key; a new key goes last, an existing one keeps its place.
+    void set(const QString& key, Value value);
+    Value& operator[](const QString& key);  // inserts null when absent
+    bool remove(const QString& key);
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    auto begin() { return entries_.begin(); }
+    auto end() { return entries_.end(); }
+    QStringList keys() const;
+
+    bool operator==(const ValueMap& other) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
 
 // Text form for logs and test failures (JSON-like, never throws).
 QString toDebugString(const Value& value);

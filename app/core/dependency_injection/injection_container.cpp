@@ -8,6 +8,12 @@
 #include "app/core/common_controllers/check_auth_state_controller.h"
 #include "app/core/common_controllers/out_of_signal_controller.h"
 #include "app/core/common_controllers/user_controller.h"
+#include "app/features/application/data/datasource/load_application_datasource.h"
+#include "app/features/application/data/repository/load_application_repository_impl.h"
+#include "app/features/application/presentation/controller/load_application_controller.h"
+#include "app/features/authentication/data/datasource/authentication_datasource.h"
+#include "app/features/authentication/data/repository/authentication_repository_impl.h"
+#include "app/features/authentication/presentation/controller/authentication_controller.h"
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
@@ -46,7 +52,13 @@ QCoro::Task<void> PalvoDI::_injectThirdPartyDependency() {
 
 void PalvoDI::injectDataSources() {
     // 1 LoadApplicationDatasource
+    injector().registerLazySingleton<LoadApplicationDatasource>(
+        [] { return std::make_shared<LoadApplicationDatasource>(injector().get<AccountSecureStorage>()); });
     // 2 AuthenticationDatasource
+    injector().registerLazySingleton<AuthenticationDatasource>([] {
+        return std::make_shared<AuthenticationDatasource>(injector().get<AccountSecureStorage>(),
+                                                          injector().get<LoadApplicationDatasource>());
+    });
     // 3 GymHistoryDatasource
     // 4 NewsFeedDatasource
     // 5 SubscriptionsDatasource
@@ -67,6 +79,8 @@ void PalvoDI::injectStates() {
     // LoadApplicationState, AuthenticationState, LogisticsState, GymAccessHistoryState, NewsFeedState,
     // SubscriptionsControllerState, DetailsState, DashboardState, ProfileState, AllMembersControllerState,
     // SelectedMemberState, SalesState, InvoicesState
+    injector().registerFactory<LoadApplicationState>([] { return std::make_shared<LoadApplicationState>(); });
+    injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
 }
@@ -76,6 +90,10 @@ void PalvoDI::injectRepositories() {
     // DetailsRepository, SubscriptionsRepository, AddMemberRepository, ProfileRepository,
     // DashboardRepository, MembersLocalRepository, GetMembersRepository, UpdatePaymentRepository,
     // MemberActionsRepository, StoredPaymentsRepository, InvoicesRepository
+    injector().registerLazySingleton<LoadApplicationRepository>(
+        [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
+    injector().registerLazySingleton<AuthenticationRepository>(
+        [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
 }
@@ -86,7 +104,17 @@ void PalvoDI::injectControllers() {
     // 2
     controllers().put<UserController>([] { return std::make_unique<UserController>(); });
     // 3 LoadApplicationController (put now, permanent)
+    controllers().put<LoadApplicationController>(
+        [] {
+            return std::make_unique<LoadApplicationController>(injector().get<LoadApplicationState>(),
+                                                               injector().get<LoadApplicationRepository>());
+        },
+        true);
     // 4 AuthenticationController (lazy)
+    controllers().lazyPut<AuthenticationController>([] {
+        return std::make_unique<AuthenticationController>(injector().get<AuthenticationState>(),
+                                                          injector().get<AuthenticationRepository>());
+    });
     // 5 LogisticsController (lazy)
     controllers().lazyPut<LogisticsController>(
         [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/core/common_models/admin_model.h"
+#include "app/core/logger/logger_mixin.h"
+
+// Decides where the loading screen goes: the dashboard for an administrator, the sign-in screen
+// for nobody.
+class InitialRoute : private LoggerMixin {
+public:
+    static InitialRoute& instance();
+
+    // Runs after the caller's current step: sets appLoaded, then opens "/dashboard" when the
+    // administrator has a user_ID (an empty one too) and "/authentication" otherwise.
+    void loadApplicationRoute(const palvo::AdminModel& admin);
+
+private:
+    InitialRoute() = default;
+};
+
+// With PALVO_TRACE_ROUTES=1 in the environment, every page the root navigator shows from now on is
+// printed to stdout as "route: <name>", so a test driving the real program can follow it.
+void traceRoutesIfAsked();

@@ -53,6 +53,8 @@ void DashboardNavigatorMenu::openUpdate() {
 
 DashboardNavigatorMenu::DashboardNavigatorMenu(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
+    // The panels below are as high as the window minus 140; the menu takes what is left.
+    setFixedHeight(90);
     palvo::bind(this, [this] { rebuild(); });
 }
 

@@ -1,0 +1,130 @@
+// The dashboard screen offscreen: the gates, the menu entries, the pages and today's list.
+#include "tests/app/features/dashboard/dashboard_fixture.h"
+
+#include "app/components/common_pages/admin_not_accepted_view.h"
+#include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
+#include "app/features/dashboard/presentation/pages/mobile_and_tabled_dashboard_page.h"
+#include "app/features/dashboard/presentation/widgets/active_members_container.h"
+#include "app/features/logistics/presentation/pages/disabled_check_in_page.h"
+#include "app/features/logistics/presentation/pages/logistics_page.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace palvo::test {
+namespace {
+
+class DashboardScreenTest : public DashboardTest {
+protected:
+    DashboardNavigatorLayer* show(int width = 1280) {
+        layer = std::make_unique<DashboardNavigatorLayer>();
+        layer->resize(width, 720);
+        layer->show();
+        QCoreApplication::processEvents();
+        return layer.get();
+    }
+    template <class W>
+    bool visible() const {
+        for (W* w : layer->findChildren<W*>())
+            if (w->isVisible()) return true;
+        return false;
+    }
+    QWidget* named(const QString& name) const { return layer->findChild<QWidget*>(name); }
+    void TearDown() override {
+        layer.reset();
+        DashboardTest::TearDown();
+    }
+    std::unique_ptr<DashboardNavigatorLayer> layer;
+};
+
+TEST_F(DashboardScreenTest, NarrowWindowsShowOnlyTheNoticeUntilWidened) {
+    signIn("Alpha");
+    show(1000);
+    EXPECT_TRUE(visible<MobileAndTabledDashboardPage>());
+    EXPECT_FALSE(visible<ActiveMembersContainer>());
+    layer->resize(1024, 720);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(visible<MobileAndTabledDashboardPage>());
+    EXPECT_TRUE(waitUntil([&] { return visible<ActiveMembersContainer>(); }));
+}
+
+TEST_F(DashboardScreenTest, UnapprovedAdministratorSeesOnlyTheNoticeButTheFeedsStart) {
+    signIn("Alpha", false);
+    show();
+    EXPECT_TRUE(visible<AdminNotAcceptedView>());
+    EXPECT_FALSE(visible<MobileAndTabledDashboardPage>());
+    EXPECT_TRUE(waitUntil([&] { return dashboard().hasActiveStreams(); }));
+}
+
+TEST_F(DashboardScreenTest, TheCountAndTodaysListFollowTheStore) {
+    write("Alpha", "a", checkIn("Ana", "08:55", {}, 1));
+    signIn("Alpha");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return named("activeMembers") && named("todayCount"); }));
+    auto* count = layer->findChild<QLabel*>("activeMembers");
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_EQ(layer->findChild<QLabel*>("todayCount")->text(), "1");
+    clock::advance(10000);
+    write("Alpha", "b", checkIn("Bob", "09:00", {}, 2));
+    EXPECT_TRUE(waitUntil([&] { return count->text() == "2"; }));
+    EXPECT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("todayCount") &&
+                                       layer->findChild<QLabel*>("todayCount")->text() == "2"; }));
+}
+
+TEST_F(DashboardScreenTest, InvoicesEntryOnlyWithGeneratedInvoices) {
+    signIn("Alpha");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return state().gym.value().name == "Alpha"; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(named("pageButton2"));
+    EXPECT_FALSE(named("pageButton3"));
+    putGym("Alpha", true);
+    EXPECT_TRUE(waitUntil([&] { return named("pageButton3") != nullptr; }));
+}
+
+TEST_F(DashboardScreenTest, MenuPagesAreBuiltOnFirstVisitAndKept) {
+    signIn("Alpha");
+    show();
+    QStackedWidget* view = layer->pageView();
+    QTest::mouseClick(named("pageButton1"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->currentIndex() == 1; }));
+    QWidget* members = view->widget(1);
+    EXPECT_TRUE(members->property("built").toBool());
+    QTest::mouseClick(named("pageButton0"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->currentIndex() == 0; }));
+    QCoreApplication::processEvents();  // the menu redraws after the page view
+    QTest::mouseClick(named("pageButton1"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->currentIndex() == 1; }));
+    EXPECT_EQ(view->widget(1), members);
+    EXPECT_FALSE(view->widget(2)->property("built").toBool());
+    // A change elsewhere (the profile's gym change) moves the view too.
+    state().pageIndex.set(0);
+    EXPECT_TRUE(waitUntil([&] { return view->currentIndex() == 0; }));
+}
+
+TEST_F(DashboardScreenTest, AFailedStartOffersARetry) {
+    signIn(QString());
+    show();
+    ASSERT_TRUE(waitUntil([&] { return named("retry") != nullptr; }));
+    signIn("Alpha");  // the administrator now has a gym; the retry starts the feeds for it
+    QTest::mouseClick(layer->findChild<QWidget*>("retry")->findChild<QWidget*>(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !state().isLoading.value() && named("activeMembers"); }));
+    EXPECT_EQ(named("retry"), nullptr);
+}
+
+TEST_F(DashboardScreenTest, BlockedCheckInViewShowsOnlyTheMessage) {
+    write("Alpha", "a", checkIn("Ana", "08:55"));
+    AdminModel admin;
+    admin.user_ID = "admin-1";
+    admin.current_gym = "Alpha";
+    admin.is_approved = true;
+    admin.gym_subscriptions = QList<ValueMap>{ValueMap{{"name", "Alpha"}, {"blockCheckInView", true}}};
+    controllers().find<UserController>().admin.set(admin);
+    show();
+    EXPECT_TRUE(waitUntil([&] { return visible<DisabledCheckInPage>(); }));
+    EXPECT_EQ(named("todayCount"), nullptr);
+}
+
+}  // namespace
+}  // namespace palvo::test

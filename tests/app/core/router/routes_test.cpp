@@ -76,10 +76,9 @@ TEST_F(Routes, GuardStopsOnlyTheDashboard) {
 }
 
 TEST_F(Routes, ConnectivityEventMarksTheAppLoadedAndShowsNoPage) {
-    navigator.pushNamed("/");
     connectivity.set({palvo::ConnectivityKind::None});
     EXPECT_TRUE(RouteFlags::appLoaded);
-    EXPECT_EQ(navigator.currentRoute(), "/");
+    EXPECT_EQ(navigator.depth(), 0);
     EXPECT_EQ(navigator.resolve("/profile"), "/profile");
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/cache_manager/win32_secure_storage.h"
 #include "app/core/common_controllers/check_auth_state_controller.h"
 #include "app/core/common_controllers/out_of_signal_controller.h"
+#include "app/core/common_controllers/update_data_controller.h"
 #include "app/core/common_controllers/user_controller.h"
 #include "app/features/application/data/datasource/load_application_datasource.h"
 #include "app/features/application/data/repository/load_application_repository_impl.h"
@@ -131,6 +132,7 @@ void PalvoDI::injectControllers() {
     // 13 AllMembersController (lazy)
     // 14 SalesController (lazy)
     // 15 UpdateDataController (lazy)
+    controllers().lazyPut<palvo::UpdateDataController>([] { return std::make_unique<palvo::UpdateDataController>(); });
     // 16 InvoicesController (lazy)
     // 17
     controllers().put<OutOfSignalController>([] { return std::make_unique<OutOfSignalController>(); }, true);

@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SecondsAfterMinutesIgnored", QTime(9, 0), {entry("a", Value("08:30:59"))}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EntryTime, HoursPast23RollIntoTheNextDay) {
-    EXPECT_EQ(entryTimeOn(QDate(2024, 3, 14), "25:10"), QDateTime(QDate(2024, 3, 15), QTime(1, 10)));
-    EXPECT_EQ(entryTimeOn(QDate(2024, 3, 14), "-1:10"), std::nullopt);
+TEST(EntryTime, HoursPast23LieInTheNextDay) {
+    EXPECT_EQ(entryMinutes("25:10"), 25 * 60 + 10);
+    EXPECT_EQ(entryMinutes("-1:10"), std::nullopt);
 }
 
 }  // namespace

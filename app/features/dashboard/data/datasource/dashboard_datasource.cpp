@@ -15,11 +15,11 @@ bool isAbsentOrNull(const palvo::Value* value) { return value == nullptr || valu
 
 }  // namespace
 
-std::optional<QDateTime> entryTimeOn(const QDate& day, const QString& timeIn) {
+std::optional<int> entryMinutes(const QString& timeIn) {
     const auto hours = twoDigits(timeIn, 0);
     const auto minutes = twoDigits(timeIn, 3);
     if (!hours || !minutes) return std::nullopt;
-    return QDateTime(day, QTime(0, 0)).addSecs((*hours * 60 + *minutes) * 60);
+    return *hours * 60 + *minutes;
 }
 
 int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snapshot) const {
@@ -27,7 +27,9 @@ int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snaps
         showLogsInfo(QStringLiteral("No check-in entries today; active members -> 0"));
         return 0;
     }
-    const QDateTime now = palvo::clock::now();
+    // Wall-clock arithmetic within today: local date conversions per entry would cost more than the
+    // whole rule.
+    const qint64 nowMs = palvo::clock::now().time().msecsSinceStartOfDay();
     int count = 0;
     for (const palvo::DocumentSnapshot& doc : snapshot.docs()) {
         const palvo::Value* timeIn = doc.field(QStringLiteral("time_in"));
@@ -39,12 +41,12 @@ int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snaps
         const QString text = timeIn->toString();
         if (text.isEmpty()) continue;
         // A malformed time skips its entry only: one bad document must not hide everyone after it.
-        const auto entered = entryTimeOn(now.date(), text);
+        const auto entered = entryMinutes(text);
         if (!entered) {
             showLogsInfo(QStringLiteral("Error processing check-in entries: time_in \"%1\" of %2 is not HH:mm").arg(text, doc.id()));
             continue;
         }
-        const qint64 wholeMinutes = entered->msecsTo(now) / 60000;  // truncated toward zero
+        const qint64 wholeMinutes = (nowMs - qint64(*entered) * 60000) / 60000;  // truncated toward zero
         if (wholeMinutes < kPresenceMinutes && isAbsentOrNull(doc.field(QStringLiteral("time_out")))) ++count;
     }
     showLogsInfo(QStringLiteral("Update active members from collection -> %1").arg(count));

@@ -3,7 +3,7 @@
 #include "app/core/logger/logger_mixin.h"
 #include "platform/firestore/snapshot.h"
 
-#include <QDateTime>
+#include <QString>
 #include <optional>
 
 // How many members are in the building now, from today's access entries.
@@ -15,6 +15,6 @@ public:
     int loadActiveMembersData(const palvo::QuerySnapshot& snapshot) const;
 };
 
-// The moment a "HH:mm" entry time stands for on `day`, or nothing when the text is not of that form.
-// Hours past 23 roll over into the next day, as a date built from its parts would.
-std::optional<QDateTime> entryTimeOn(const QDate& day, const QString& timeIn);
+// Minutes after midnight of a "HH:mm" entry time, or nothing when the text is not of that form.
+// Hours past 23 are kept as they are, so such an entry lies in the next day.
+std::optional<int> entryMinutes(const QString& timeIn);

@@ -1,7 +1,6 @@
 #include "app/core/router/initial_route.h"
 
 #include <QTimer>
-#include <cstdio>
 
 #include "app/core/router/route_flags.h"
 #include "platform/navigation/navigator.h"
@@ -15,7 +14,6 @@ void InitialRoute::loadApplicationRoute(const palvo::AdminModel& admin) {
     const bool signedIn = admin.user_ID.has_value();
     QTimer::singleShot(0, [this, signedIn] {
         RouteFlags::appLoaded = true;
-        traceRoutesIfAsked();
         palvo::Navigator* navigator = palvo::Navigator::root();
         if (!signedIn) {
             showLogsInfo("No administrator signed in, going to the sign-in screen");
@@ -24,16 +22,5 @@ void InitialRoute::loadApplicationRoute(const palvo::AdminModel& admin) {
             showLogsInfo("Administrator signed in, going to the dashboard");
             if (navigator) navigator->pushNamed(QStringLiteral("/dashboard"));
         }
-    });
-}
-
-void traceRoutesIfAsked() {
-    static palvo::Navigator* traced = nullptr;
-    palvo::Navigator* navigator = palvo::Navigator::root();
-    if (!navigator || navigator == traced || qgetenv("PALVO_TRACE_ROUTES") != "1") return;
-    traced = navigator;
-    QObject::connect(navigator, &palvo::Navigator::routeChanged, navigator, [](const QString& route) {
-        std::fprintf(stdout, "route: %s\n", qPrintable(route));
-        std::fflush(stdout);
     });
 }

@@ -16,7 +16,3 @@ public:
 private:
     InitialRoute() = default;
 };
-
-// With PALVO_TRACE_ROUTES=1 in the environment, every page the root navigator shows from now on is
-// printed to stdout as "route: <name>", so a test driving the real program can follow it.
-void traceRoutesIfAsked();

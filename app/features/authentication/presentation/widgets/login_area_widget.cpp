@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/components/buttons/palvo_regular_button.h"
@@ -144,6 +145,19 @@ LoginAreaWidget::LoginAreaWidget(QWidget* parent) : QWidget(parent) {
 
     const std::shared_ptr<AuthenticationState> state = state_;
     palvo::bind(this, [stack, form, state] { stack->setCurrentIndex(state->isLoading.value() ? 0 : stack->indexOf(form)); });
+
+    // End-to-end runs of the real program sign in through this form: PALVO_TEST_SIGN_IN holds
+    // "<e-mail><TAB><password>", typed into the fields and submitted once, the first time a form shows.
+    static bool testSignInDone = false;
+    const QStringList testSignIn = qEnvironmentVariable("PALVO_TEST_SIGN_IN").split('\t');
+    if (!testSignInDone && testSignIn.size() == 2) {
+        testSignInDone = true;
+        QTimer::singleShot(0, this, [this, testSignIn] {
+            state_->emailController.setText(testSignIn[0]);
+            state_->passwordController.setText(testSignIn[1]);
+            signIn_->button()->click();
+        });
+    }
 }
 
 QPushButton* LoginAreaWidget::signInButton() const { return signIn_->button(); }

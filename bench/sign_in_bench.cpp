@@ -1,0 +1,117 @@
+// Start-up of the real program (offscreen, local deployment): from process start to the sign-in
+// screen's first frame, and to the dashboard's first frame with a stored refresh token (silent
+// sign-in). Median of repeated runs. The program keeps the token in the Secret Service, so this
+// benchmark runs itself again inside a private D-Bus session with an unlocked keyring.
+//
+//   build/bench/sign_in_bench   (palvo_web must be built in the same folder)
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr char kSessionFlag[] = "PALVO_BENCH_PRIVATE_SECRET_SERVICE";
+
+QString buildDir() { return QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath(); }
+
+QTemporaryDir& dataDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// One run of the program until `route` has been drawn; the seconds it took, or -1.
+double runUntil(const QString& route, const QString& signIn = {}) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PALVO_DATA_DIR", dataDir().path());
+    env.insert("PALVO_EXIT_ON_ROUTE", route);
+    if (!signIn.isEmpty()) env.insert("PALVO_TEST_SIGN_IN", signIn);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(buildDir() + "/palvo_web", {});
+    if (!program.waitForFinished(60000) || program.exitCode() != 0) return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void measure(benchmark::State& state, const QString& route) {
+    for (auto _ : state) {
+        const double seconds = runUntil(route);
+        if (seconds < 0) {
+            state.SkipWithError("the program did not reach the route");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+// No token stored yet: every run ends on the sign-in screen.
+void BM_StartToSignInScreen(benchmark::State& state) { measure(state, "/authentication"); }
+
+// One sign-in with the demo login stores a token; each run then signs in silently (and renews it).
+void BM_StartToDashboardWithStoredToken(benchmark::State& state) {
+    static const bool signedIn = [] {
+        QFile file(buildDir() + "/data/deployment.json");
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object().value("demo").toObject();
+        return runUntil("/dashboard", demo.value("adminEmail").toString() + "\t" + demo.value("adminPassword").toString()) > 0;
+    }();
+    if (!signedIn) {
+        state.SkipWithError("the demo login did not reach the dashboard");
+        return;
+    }
+    measure(state, "/dashboard");
+}
+
+BENCHMARK(BM_StartToSignInScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToDashboardWithStoredToken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Runs this program again inside a private session whose keyring holds no token at first.
+int relaunchInPrivateSession(int argc, char** argv) {
+    QTemporaryDir home;
+    for (const char* sub : {"data", "config", "cache", "runtime"}) QDir(home.path()).mkdir(sub);
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert(kSessionFlag, "1");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    const QString script = QStringLiteral(
+        "echo palvo-keyring-password | gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null || exit 90\n"
+        "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do "
+        "i=$((i+1)); [ $i -gt 100 ] && exit 91; sleep 0.1; done\n"
+        "exec \"$0\" \"$@\"\n");
+    QStringList args{"--", "sh", "-c", script, QCoreApplication::applicationFilePath()};
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start("dbus-run-session", args);
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet(kSessionFlag)) return relaunchInPrivateSession(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,7 +24,7 @@ public:
     QCoro::Task<std::optional<QString>> readCredential(QString key) override {
         const auto found = credentials.find(key);
         if (found == credentials.end()) co_return std::nullopt;
-        co_return found->second;
+        co_return std::optional<QString>(found->second);  // a copy: co_return would move from the map
     }
 };
 

@@ -146,8 +146,10 @@ LoginAreaWidget::LoginAreaWidget(QWidget* parent) : QWidget(parent) {
     const std::shared_ptr<AuthenticationState> state = state_;
     palvo::bind(this, [stack, form, state] { stack->setCurrentIndex(state->isLoading.value() ? 0 : stack->indexOf(form)); });
 
-    // End-to-end runs of the real program sign in through this form: PALVO_TEST_SIGN_IN holds
+#ifdef PALVO_DEVELOPMENT
+    // End-to-end runs of development builds sign in through this form: PALVO_TEST_SIGN_IN holds
     // "<e-mail><TAB><password>", typed into the fields and submitted once, the first time a form shows.
+    // Release builds have no such door.
     static bool testSignInDone = false;
     const QStringList testSignIn = qEnvironmentVariable("PALVO_TEST_SIGN_IN").split('\t');
     if (!testSignInDone && testSignIn.size() == 2) {
@@ -158,6 +160,7 @@ LoginAreaWidget::LoginAreaWidget(QWidget* parent) : QWidget(parent) {
             signIn_->button()->click();
         });
     }
+#endif
 }
 
 QPushButton* LoginAreaWidget::signInButton() const { return signIn_->button(); }

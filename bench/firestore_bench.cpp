@@ -63,7 +63,10 @@ void BM_WriteFile(benchmark::State& state) {
     QTemporaryDir dir;
     Firestore db(SqliteBackend::open(dir.path() + "/w.sqlite"));
     int i = 0;
-    for (auto _ : state) run(db.doc(QString("users/u%1").arg(i++ % 1000)).set(checkIn(i)));
+    for (auto _ : state) {
+        ++i;
+        run(db.doc(QString("users/u%1").arg(i % 1000)).set(checkIn(i)));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WriteFile)->Unit(benchmark::kMicrosecond);
@@ -71,7 +74,10 @@ BENCHMARK(BM_WriteFile)->Unit(benchmark::kMicrosecond);
 void BM_WriteMemory(benchmark::State& state) {
     Firestore db(SqliteBackend::openInMemory());
     int i = 0;
-    for (auto _ : state) run(db.doc(QString("users/u%1").arg(i++ % 1000)).set(checkIn(i)));
+    for (auto _ : state) {
+        ++i;
+        run(db.doc(QString("users/u%1").arg(i % 1000)).set(checkIn(i)));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WriteMemory)->Unit(benchmark::kMicrosecond);

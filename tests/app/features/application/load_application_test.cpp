@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(LoadApplication, NoStoredTokenSendsNoRequestAndOpensTheSignInScreen) {
-    for (const QString stored : {QString("<never written>"), QString()}) {
+    for (const QString& stored : {QString("<never written>"), QString()}) {
         SCOPED_TRACE(stored.toStdString());
         if (stored.isEmpty()) storeToken(stored);
         await(controller->loadApp());

@@ -23,18 +23,21 @@ protected:
         controllers().reset();
         injector().reset();
         useLanguage(GetParam());
+        QLocale::setDefault(QLocale(lang()));  // the machine's locale orders the pretty date
         registerDashboard();
         const auto admins = await(Firestore::instance().collection("admins").get());
         ASSERT_FALSE(admins.empty());
         controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
     }
     void TearDown() override {
+        QLocale::setDefault(previousLocale);
         controllers().reset();
         injector().reset();
         clock::reset();
     }
     QString lang() const { return QString::fromLatin1(GetParam()); }
 
+    const QLocale previousLocale;
     QTemporaryDir dir;
     std::unique_ptr<services::ServiceStore> store;
 };

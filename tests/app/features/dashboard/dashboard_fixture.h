@@ -60,6 +60,7 @@ protected:
         controllers().reset();
         injector().reset();
         registerAppLocalizations(QLocale(QStringLiteral("en_US")));
+        beforeDashboard();
         registerDashboard();
         putGym("Alpha");
         putGym("Beta");
@@ -69,6 +70,9 @@ protected:
         injector().reset();
         clock::reset();
     }
+
+    // Registrations the dashboard controller looks up when it is built.
+    virtual void beforeDashboard() {}
 
     void putGym(const QString& name, bool invoices = false) {
         GymFullModel gym;

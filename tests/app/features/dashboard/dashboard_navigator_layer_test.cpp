@@ -2,11 +2,14 @@
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include "app/components/common_pages/admin_not_accepted_view.h"
+#include "app/components/containers/decorated_box.h"
+#include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
 #include "app/features/dashboard/presentation/pages/mobile_and_tabled_dashboard_page.h"
 #include "app/features/dashboard/presentation/widgets/active_members_container.h"
 #include "app/features/logistics/presentation/pages/disabled_check_in_page.h"
 #include "app/features/logistics/presentation/pages/logistics_page.h"
+#include "platform/url_launcher/url_launcher.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -124,6 +127,82 @@ TEST_F(DashboardScreenTest, BlockedCheckInViewShowsOnlyTheMessage) {
     show();
     EXPECT_TRUE(waitUntil([&] { return visible<DisabledCheckInPage>(); }));
     EXPECT_EQ(named("todayCount"), nullptr);
+}
+
+TEST_F(DashboardScreenTest, TheDateLabelIsTodaysPrettyDate) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    signIn("Alpha");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("today") != nullptr; }));
+    EXPECT_EQ(layer->findChild<QLabel*>("today")->text(), "March 14th, 2024");
+    QLocale::setDefault(previous);
+}
+
+class UpdateButtonTest : public DashboardScreenTest {
+protected:
+    void beforeDashboard() override {
+        loadState = std::make_shared<LoadApplicationState>();
+        controllers().put<LoadApplicationController>(std::make_unique<LoadApplicationController>(loadState, nullptr));
+    }
+    void SetUp() override {
+        DashboardScreenTest::SetUp();
+        url_launcher::setOpener([this](const QUrl& url) {
+            opened.push_back(url.toString());
+            return true;
+        });
+    }
+    void TearDown() override {
+        url_launcher::setOpener(nullptr);
+        DashboardScreenTest::TearDown();
+    }
+    void offer(bool windows, std::optional<QString> address) {
+        if (address) {
+            ConfigFileModel config = ConfigFileModel::fromJson(ConfigFileModel::defaultJson());
+            config.downloadUpdateUrl = *address;
+            loadState->configFile.set(config);
+        }
+        loadState->isWindowsUpdate.set(windows);
+    }
+    std::shared_ptr<LoadApplicationState> loadState;
+    std::vector<QString> opened;
+};
+
+TEST_F(UpdateButtonTest, ShownOnlyWhenTheWindowsUpdateFlagIsSet) {
+    signIn("Alpha");
+    offer(false, "https://example.test/download");
+    show();
+    EXPECT_EQ(named("updateButton"), nullptr);
+    loadState->isWindowsUpdate.set(true);
+    EXPECT_TRUE(waitUntil([&] { return named("updateButton") != nullptr; }));
+    loadState->isWindowsUpdate.set(false);
+    EXPECT_TRUE(waitUntil([&] { return named("updateButton") == nullptr; }));
+}
+
+TEST_F(UpdateButtonTest, OpensTheDownloadAddressOnlyWhenItIsAWebAddress) {
+    const struct {
+        std::optional<QString> address;
+        std::vector<QString> opened;
+    } cases[] = {
+        {"https://example.test/palvo-setup.exe", {"https://example.test/palvo-setup.exe"}},
+        {"http://example.test/download", {"http://example.test/download"}},
+        {"file:///tmp/palvo-setup.exe", {}},
+        {"javascript:alert(1)", {}},
+        {"", {}},
+        {std::nullopt, {}},  // no configuration file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.value_or("(no configuration)").toStdString());
+        loadState->configFile.set(std::nullopt);
+        offer(true, c.address);
+        opened.clear();
+        signIn("Alpha");
+        show();
+        ASSERT_TRUE(waitUntil([&] { return named("updateButton") != nullptr; }));
+        QTest::mouseClick(named("updateButton")->findChild<DecoratedBox*>(), Qt::LeftButton);
+        waitUntil([&] { return !opened.empty(); }, 300);
+        EXPECT_EQ(opened, c.opened);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 
+#include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/common_controllers/user_controller.h"
 #include "app/core/environment_manager/environment_manager.h"
 #include "app/features/dashboard/data/repository/dashboard_repository.h"
@@ -16,14 +17,12 @@
 
 namespace {
 
-QString todayDayId() { return palvo::clock::now().date().toString(QStringLiteral("dd_MM_yyyy")); }
-
 palvo::Query todayCheckIns(const QString& gymName) {
     return EnvironmentManager::instance()
         .getGymsCollection()
         .doc(gymName)
         .collection(QStringLiteral("check_in"))
-        .doc(todayDayId())
+        .doc(palvo::TransformDateController::dayId(palvo::clock::now().date()))
         .collection(QStringLiteral("gym_access_entries"))
         .orderBy(QStringLiteral("dateUpdated"), true);
 }

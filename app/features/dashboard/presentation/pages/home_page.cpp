@@ -1,6 +1,7 @@
 #include "app/features/dashboard/presentation/pages/home_page.h"
 
 #include "app/components/svg/svg_picture.h"
+#include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/theme/app_font_styles.h"
 #include "app/features/dashboard/presentation/widgets/active_members_container.h"
 #include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
@@ -12,15 +13,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QString prettyToday() {
-    const QLocale locale(palvo::appLocalizations().isRomanian() ? QStringLiteral("ro_RO") : QStringLiteral("en_US"));
-    return locale.toString(palvo::clock::now().date(), QStringLiteral("d MMMM yyyy"));
-}
-
-}  // namespace
 
 HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -41,7 +33,9 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     dateRow->setContentsMargins(22, 0, 22, 0);
     dateRow->setSpacing(10);
     dateRow->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/calendar_svg.svg"), {28, 28}, std::nullopt, content));
-    auto* date = new QLabel(prettyToday(), content);
+    // A fresh instance reads the month names of the texts in force now; the shared one keeps the
+    // names of its first use.
+    auto* date = new QLabel(palvo::TransformDateController().prettyDate(palvo::clock::now()), content);
     date->setObjectName(QStringLiteral("today"));
     palvo::applyTextStyle(date, palvo::AppFontStyles::instance().createStyle(700, 22));
     dateRow->addWidget(date, 1);

@@ -54,6 +54,9 @@ QWidget* checkInList(const std::vector<palvo::CheckedInModel>& entries, QWidget*
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* cards = new QWidget(scroll);
+    // The list is as wide as the viewport, whether or not the scroll bar shows: the cards' natural
+    // width must not push their right edge under the bar.
+    cards->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* cardColumn = new QVBoxLayout(cards);
     cardColumn->setContentsMargins(0, 0, 0, 25);
     cardColumn->setSpacing(0);

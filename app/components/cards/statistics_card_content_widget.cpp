@@ -18,6 +18,14 @@ const QString kCheckOut = QStringLiteral("Check out    ");
 const QString kBlueClock = QStringLiteral("assets/general_icons/clock_blue.svg");
 const QString kRedClock = QStringLiteral("assets/general_icons/clock_red.svg");
 
+// An address has no blanks to wrap at; a zero-width space after "@" and each "." lets a narrow card
+// wrap it there instead of cutting it off.
+QString wrappableAddress(QString address) {
+    address.replace('@', QStringLiteral("@\u200B"));
+    address.replace('.', QStringLiteral(".\u200B"));
+    return address;
+}
+
 QLabel* twoLines(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -38,7 +46,7 @@ StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& m
     name_ = twoLines(this);
     name_->setText(model.name.value_or(QString()));
     email_ = twoLines(this);
-    email_->setText(model.email.value_or(QString()));
+    email_->setText(wrappableAddress(model.email.value_or(QString())));
     column->addWidget(name_);
     column->addWidget(email_);
     column->addSpacing(8);

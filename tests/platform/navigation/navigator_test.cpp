@@ -10,7 +10,7 @@ using namespace palvo;
 
 namespace {
 
-// The route table of Part 1.103 with its two middlewares and flags.
+// The console's route table with its two middlewares and flags.
 struct Flags {
     bool redirectedOnce = false;
     bool appLoaded = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace palvo;
 
 namespace {
@@ -53,6 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
              {entry("a", Value("08")), entry("b", Value("ab:cd")), entry("c", Value(830)), entry("d", Value("08:59"))}, 1},
         Case{"SecondsAfterMinutesIgnored", QTime(9, 0), {entry("a", Value("08:30:59"))}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On the spring-forward day in Bucharest the clocks jump from 03:00 to 04:00: a member who came in at
+// 02:50 has been in for 30 minutes at 04:20, not 90.
+TEST(CountingRuleOnClockChangeDays, CountsElapsedMinutes) {
+    const QByteArray savedTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Bucharest");
+    tzset();
+    struct DayCase {
+        QDate day;
+        QTime now;
+        const char* timeIn;
+        int expected;
+    };
+    const DayCase cases[] = {
+        {QDate(2024, 3, 31), QTime(4, 20), "02:50", 1},   // 30 real minutes
+        {QDate(2024, 3, 31), QTime(5, 10), "02:50", 0},   // 80 real minutes
+        {QDate(2024, 10, 27), QTime(3, 30), "02:30", 0},  // 03:00 came twice: 120 real minutes
+        {QDate(2024, 3, 14), QTime(9, 44, 59), "08:30", 1},
+    };
+    for (const auto& c : cases) {
+        clock::setFixed(QDateTime(c.day, c.now));
+        EXPECT_EQ(DashboardDatasource().loadActiveMembersData(QuerySnapshot({entry("a", Value(c.timeIn))}, {})),
+                  c.expected)
+            << c.day.toString(Qt::ISODate).toStdString() << " " << c.timeIn;
+    }
+    clock::reset();
+    if (savedTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", savedTz);
+    tzset();
+}
 
 TEST(EntryTime, HoursPast23LieInTheNextDay) {
     EXPECT_EQ(entryMinutes("25:10"), 25 * 60 + 10);

@@ -1,5 +1,7 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 
+#include <QDateTime>
+
 #include "platform/clock/clock.h"
 
 namespace {
@@ -28,8 +30,13 @@ int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snaps
         return 0;
     }
     // Wall-clock arithmetic within today: local date conversions per entry would cost more than the
-    // whole rule.
-    const qint64 nowMs = palvo::clock::now().time().msecsSinceStartOfDay();
+    // whole rule. On a day whose clocks move (daylight saving) wall-clock minutes are not elapsed
+    // minutes, so that day takes the real local times.
+    const QDateTime now = palvo::clock::now();
+    const qint64 nowMs = now.time().msecsSinceStartOfDay();
+    const QDate today = now.date();
+    const bool clocksMoveToday =
+        today.startOfDay().offsetFromUtc() != today.addDays(1).startOfDay().offsetFromUtc();
     int count = 0;
     for (const palvo::DocumentSnapshot& doc : snapshot.docs()) {
         const palvo::Value* timeIn = doc.field(QStringLiteral("time_in"));
@@ -46,7 +53,10 @@ int DashboardDatasource::loadActiveMembersData(const palvo::QuerySnapshot& snaps
             showLogsInfo(QStringLiteral("Error processing check-in entries: time_in \"%1\" of %2 is not HH:mm").arg(text, doc.id()));
             continue;
         }
-        const qint64 wholeMinutes = (nowMs - qint64(*entered) * 60000) / 60000;  // truncated toward zero
+        const qint64 wholeMinutes =  // truncated toward zero
+            clocksMoveToday
+                ? QDateTime(today.addDays(*entered / 1440), QTime(*entered % 1440 / 60, *entered % 60)).msecsTo(now) / 60000
+                : (nowMs - qint64(*entered) * 60000) / 60000;
         if (wholeMinutes < kPresenceMinutes && isAbsentOrNull(doc.field(QStringLiteral("time_out")))) ++count;
     }
     showLogsInfo(QStringLiteral("Update active members from collection -> %1").arg(count));

@@ -2,6 +2,7 @@
 
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/demo_seeder.h"
+#include "services/local/member_services.h"
 
 #include <QDir>
 
@@ -12,7 +13,8 @@ LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QStri
     if (!QDir().mkpath(dataDir)) throw StoreError("cannot create the data folder " + dataDir.toStdString());
     documents_ = SqliteBackend::open(QDir(dataDir).filePath("firestore.sqlite"));
     store_ = std::make_unique<ServiceStore>(dataDir);
-    services_ = std::make_unique<LocalServices>(std::move(config), *store_);
+    services_ = std::make_unique<LocalServices>(config, *store_);
+    addMemberRoutes(*services_, config, *documents_);
 
     const quint16 remembered = quint16(store_->mark("port").value_or("0").toUInt());
     const quint16 port = services_->start(remembered);

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "tests/support/private_keyring_session.h"
 #include <cstdio>
 
 namespace {
@@ -78,29 +80,13 @@ BENCHMARK(BM_StartToDashboardWithStoredToken)->UseManualTime()->Unit(benchmark::
 
 // Runs this program again inside a private session whose keyring holds no token at first.
 int relaunchInPrivateSession(int argc, char** argv) {
-    QTemporaryDir home;
-    for (const char* sub : {"data", "config", "cache", "runtime"}) QDir(home.path()).mkdir(sub);
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert(kSessionFlag, "1");
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    const QString script = QStringLiteral(
-        "echo palvo-keyring-password | gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null || exit 90\n"
-        "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do "
-        "i=$((i+1)); [ $i -gt 100 ] && exit 91; sleep 0.1; done\n"
-        "exec \"$0\" \"$@\"\n");
-    QStringList args{"--", "sh", "-c", script, QCoreApplication::applicationFilePath()};
+    palvo::test::PrivateKeyringSession session;
+    session.environment().insert(kSessionFlag, "1");
+    QStringList args{QCoreApplication::applicationFilePath()};
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QProcess child;
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start("dbus-run-session", args);
+    session.start(child, "exec \"$0\" \"$@\"\n", args);
     child.waitForFinished(-1);
     return child.exitCode();
 }

@@ -9,19 +9,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/private_keyring_session.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 // Each run prints "=== <name> exit <code>" after the program's own output.
 const char kScript[] = R"sh(
-echo palvo-keyring-password | gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null || exit 90
-i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do
-  i=$((i+1)); [ $i -gt 100 ] && exit 91; sleep 0.1; done
 run() { name=$1; limit=$2; shift 2; echo "=== $name start"; env "$@" timeout "$limit" "$PROGRAM" 2>&1; echo "=== $name exit $?"; }
 run fresh 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/authentication
 run login 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
@@ -52,16 +48,10 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
     const QString email = demo.value("adminEmail").toString(), password = demo.value("adminPassword").toString();
     ASSERT_FALSE(email.isEmpty());
 
-    QTemporaryDir home;
-    for (const char* sub : {"data", "config", "cache", "runtime", "d1", "d2"}) ASSERT_TRUE(QDir(home.path()).mkdir(sub));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    palvo::test::PrivateKeyringSession keyring;
+    const QDir home(keyring.home());
+    for (const char* sub : {"d1", "d2"}) ASSERT_TRUE(home.mkdir(sub));
+    QProcessEnvironment& env = keyring.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PALVO_PRINT_ROUTES", "1");
     env.insert("PROGRAM", program);
@@ -71,9 +61,8 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
     env.insert("WRONG", email + "\t" + password + "-wrong");
 
     QProcess session;
-    session.setProcessEnvironment(env);
     session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start("dbus-run-session", {"--", "sh", "-c", kScript});
+    keyring.start(session, kScript);
     ASSERT_TRUE(session.waitForFinished(180000)) << "the runs did not finish";
     const QString all = QString::fromUtf8(session.readAll());
     ASSERT_EQ(session.exitCode(), 0) << all.toStdString();

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include "platform/secure_storage/credential_blob.h"
 #include "platform/secure_storage/secret_service_store.h"
+#include "tests/support/private_keyring_session.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,33 +23,11 @@ bool insidePrivateSession() { return qEnvironmentVariableIsSet(kSessionFlag); }
 
 TEST(SecretServiceStore, PassesAgainstARealSecretService) {
     if (insidePrivateSession()) GTEST_SKIP() << "this is the launcher";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    for (const char* sub : {"data", "config", "cache", "runtime"}) ASSERT_TRUE(QDir(home.path()).mkdir(sub));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert(kSessionFlag, "1");
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-
-    // The keyring daemon reads its unlock password from standard input; the program starts once the
-    // daemon owns the Secret Service name, so D-Bus never activates a second, locked one.
-    const QString script = QStringLiteral(
-        "echo palvo-keyring-password | gnome-keyring-daemon --daemonize --unlock --components=secrets "
-        ">/dev/null || exit 90\n"
-        "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do "
-        "i=$((i+1)); [ $i -gt 100 ] && exit 91; sleep 0.1; done\n"
-        "exec \"$0\" --gtest_filter='InSecretService.*'\n");
+    palvo::test::PrivateKeyringSession session;
+    session.environment().insert(kSessionFlag, "1");
     QProcess child;
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session", {"--", "sh", "-c", script, QCoreApplication::applicationFilePath()});
+    session.start(child, "exec \"$0\" --gtest_filter='InSecretService.*'\n", {QCoreApplication::applicationFilePath()});
     ASSERT_TRUE(child.waitForFinished(120000)) << "the private session did not finish";
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);

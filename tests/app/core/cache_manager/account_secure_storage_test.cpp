@@ -1,32 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <stdexcept>
-
 #include "app/core/cache_manager/account_secure_storage.h"
+#include "tests/app/core/cache_manager/memory_credentials.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using palvo::test::await;
 
-// An in-memory credential store; the real ones are tested against the Secret Service itself.
-class MemoryCredentials final : public PalvoWin32SecureStorage {
-public:
-    std::map<QString, QString> credentials;
-    bool failWrites = false;
-
-    QCoro::Task<void> writeCredential(QString key, QString value) override {
-        if (failWrites) throw std::runtime_error("CredWrite failed: 5");
-        credentials[key] = value;
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> readCredential(QString key) override {
-        const auto found = credentials.find(key);
-        if (found == credentials.end()) co_return std::nullopt;
-        co_return std::optional<QString>(found->second);  // a copy: co_return would move from the map
-    }
-};
+using palvo::test::MemoryCredentials;
 
 TEST(AccountSecureStorage, KeepsTheTokenUnderItsTargetName) {
     auto store = std::make_shared<MemoryCredentials>();

@@ -32,31 +32,13 @@
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
 #include "platform/settings/deployment_settings.h"
+#include "tests/app/core/cache_manager/memory_credentials.h"
 #include "tests/services/services_fixture.h"
 
 namespace palvo {}
 using namespace palvo;
 
 namespace palvo::test {
-
-// An in-memory credential store; the real ones have their own tests.
-class MemoryCredentials final : public PalvoWin32SecureStorage {
-public:
-    std::map<QString, QString> credentials;
-    bool failWrites = false;
-
-    QCoro::Task<void> writeCredential(QString key, QString value) override {
-        if (failWrites) throw std::runtime_error("CredWrite failed: 5");
-        credentials[key] = value;
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> readCredential(QString key) override {
-        const auto found = credentials.find(key);
-        if (found == credentials.end()) co_return std::nullopt;
-        // A copy made here: QCoro moves from an lvalue that co_return has to convert.
-        co_return std::optional<QString>(found->second);
-    }
-};
 
 inline ValueMap adminDoc(const QString& uid, const QString& email) {
     return ValueMap{{"email", email}, {"name", "Ana Pop"}, {"user_ID", uid}, {"date_of_birth", Value()},

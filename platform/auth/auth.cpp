@@ -3,10 +3,7 @@
 #include "platform/clock/timer.h"
 #include "platform/value/json_codec.h"
 
-#include <QCoroNetworkReply>
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -17,7 +14,6 @@ namespace palvo {
 namespace {
 
 Auth* g_instance = nullptr;
-constexpr int kTransferTimeoutMs = 20000;
 // The ID token is renewed this long before it expires (or at half its life when that is shorter).
 constexpr qint64 kRenewalMarginMs = 5 * 60 * 1000;
 constexpr qint64 kRetryMs = 30 * 1000;
@@ -84,7 +80,6 @@ struct Auth::Listeners {
 Auth::Auth(AuthSettings settings, QObject* parent)
     : QObject(parent),
       settings_(std::move(settings)),
-      network_(new QNetworkAccessManager(this)),
       listeners_(std::make_shared<Listeners>()) {
     if (settings_.tokenBase.isEmpty()) settings_.tokenBase = settings_.identityBase;
 }
@@ -125,16 +120,12 @@ void Auth::publish() {
 }
 
 QCoro::Task<QByteArray> Auth::post(QString url, QByteArray body, QByteArray contentType) {
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = network_->post(request, body);
-    co_await reply;
-    reply->deleteLater();
-    const QByteArray answer = reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
-        throw AuthException("network-request-failed", reply->errorString());
+    // Built before the co_await: g++ 12 cannot compile a braced list inside one.
+    const HttpHeaders headers{{QStringLiteral("Content-Type"), QString::fromLatin1(contentType)}};
+    const HttpResponse response = co_await http_.post(QUrl(url), headers, body);
+    const QByteArray& answer = response.body;
+    const int status = response.status;
+    if (status == 0) throw AuthException("network-request-failed", response.error);
     if (status >= 200 && status < 300) co_return answer;
     QString message = QStringLiteral("HTTP %1").arg(status);
     try {

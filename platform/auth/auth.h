@@ -2,6 +2,7 @@
 
 #include "platform/auth/auth_exception.h"
 #include "platform/auth/auth_user.h"
+#include "platform/http/http_client.h"
 #include "platform/reactive/subscription.h"
 
 #include <QCoroTask>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace palvo {
 
@@ -66,7 +66,7 @@ private:
     void publish();
 
     AuthSettings settings_;
-    QNetworkAccessManager* network_;
+    HttpClient http_;
     Timer* renewal_ = nullptr;
     std::optional<Session> session_;
     struct Listeners;

@@ -3,9 +3,6 @@
 #include "platform/auth/auth.h"
 #include "platform/value/json_codec.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 
@@ -13,7 +10,6 @@ namespace palvo {
 
 namespace {
 Storage* g_instance = nullptr;
-constexpr int kTransferTimeoutMs = 20000;
 
 QString objectUrl(const StorageSettings& settings, const QString& path) {
     QString name = path;
@@ -23,7 +19,7 @@ QString objectUrl(const StorageSettings& settings, const QString& path) {
 }  // namespace
 
 Storage::Storage(StorageSettings settings, Auth& auth, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), auth_(auth), network_(new QNetworkAccessManager(this)) {}
+    : QObject(parent), settings_(std::move(settings)), auth_(auth) {}
 
 Storage& Storage::instance() {
     if (!g_instance) throw StorageException("no-app", "the file storage client is not set up");
@@ -42,15 +38,12 @@ QCoro::Task<QString> Storage::getDownloadURL(QString path) {
     }
     if (!self) throw StorageException("unknown", "the file storage client is gone");
     const QString url = objectUrl(settings_, path);
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Authorization", "Firebase " + idToken.toLatin1());
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = network_->get(request);
-    co_await reply;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    if (status == 0) throw StorageException("network-request-failed", reply->errorString());
+    // Built before the co_await: g++ 12 cannot compile a braced list inside one.
+    const HttpHeaders headers{{QStringLiteral("Authorization"), QStringLiteral("Firebase ") + idToken}};
+    const HttpResponse response = co_await http_.get(QUrl(url), headers);
+    const int status = response.status;
+    const QByteArray& body = response.body;
+    if (status == 0) throw StorageException("network-request-failed", response.error);
     if (status == 404) throw StorageException("object-not-found", "no file at " + path);
     if (status == 401 || status == 403) throw StorageException("unauthorized", "no access to " + path);
     if (status != 200) throw StorageException("unknown", QStringLiteral("HTTP %1 for %2").arg(status).arg(path));

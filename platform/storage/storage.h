@@ -5,7 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
-class QNetworkAccessManager;
+#include "platform/http/http_client.h"
+
 
 namespace palvo {
 
@@ -43,7 +44,7 @@ public:
 private:
     StorageSettings settings_;
     Auth& auth_;
-    QNetworkAccessManager* network_;
+    HttpClient http_;
 };
 
 }  // namespace palvo

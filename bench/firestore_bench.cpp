@@ -59,9 +59,8 @@ std::shared_ptr<SqliteBackend> historyStore() {
     return store;
 }
 
-void BM_WriteFile(benchmark::State& state) {
-    QTemporaryDir dir;
-    Firestore db(SqliteBackend::open(dir.path() + "/w.sqlite"));
+// Writes a check-in per iteration over 1,000 member documents.
+void writeCheckIns(benchmark::State& state, Firestore& db) {
     int i = 0;
     for (auto _ : state) {
         ++i;
@@ -69,16 +68,17 @@ void BM_WriteFile(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_WriteFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    Firestore db(SqliteBackend::open(dir.path() + "/w.sqlite"));
+    writeCheckIns(state, db);
+}
 BENCHMARK(BM_WriteFile)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteMemory(benchmark::State& state) {
     Firestore db(SqliteBackend::openInMemory());
-    int i = 0;
-    for (auto _ : state) {
-        ++i;
-        run(db.doc(QString("users/u%1").arg(i % 1000)).set(checkIn(i)));
-    }
-    state.SetItemsProcessed(state.iterations());
+    writeCheckIns(state, db);
 }
 BENCHMARK(BM_WriteMemory)->Unit(benchmark::kMicrosecond);
 

@@ -272,6 +272,8 @@ void setAtPath(ValueMap& target, const QStringList& path, qsizetype i, const Wri
 void validateWrite(const Write& write) {
     const QStringList segments = splitPath(write.path);
     if (segments.size() % 2 != 0) invalid(QString("\"%1\" is not a document path").arg(write.path));
+    if (write.kind == Write::Kind::Verify && (!write.data.empty() || !write.precondition))
+        invalid(QString("a verify of \"%1\" carries a precondition and no data").arg(write.path));
     validateEntries(write.data, write.kind, QString(), true);
     if (write.kind == Write::Kind::Update) {
         QStringList paths;
@@ -285,6 +287,7 @@ void validateWrite(const Write& write) {
 
 std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now) {
     switch (write.kind) {
+    case Write::Kind::Verify: return current;
     case Write::Kind::Delete: return std::nullopt;
     case Write::Kind::Set: {
         ValueMap out;
@@ -304,6 +307,15 @@ std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const
     }
     }
     return std::nullopt;
+}
+
+void checkPreconditions(const std::vector<Write>& writes,
+                        const std::function<std::optional<ValueMap>(const QString&)>& read) {
+    for (const auto& w : writes) {
+        if (!w.precondition) continue;
+        if (read(w.path) != w.precondition->document)
+            throw FirestoreError(Code::Aborted, QString("%1 changed after it was read").arg(w.path));
+    }
 }
 
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query) {

@@ -38,11 +38,18 @@ struct QuerySpec {
     std::optional<int> limit;
 };
 
+// A write applies only while its document is still as it was read (a transaction's reads).
+struct Precondition {
+    std::optional<ValueMap> document;  // nullopt: the document must still be absent
+};
+
 struct Write {
-    enum class Kind { Set, Merge, Update, Delete };
+    // Verify writes nothing; it carries the precondition of a document that was read but not written.
+    enum class Kind { Set, Merge, Update, Delete, Verify };
     Kind kind = Kind::Set;
     QString path;
     WriteData data;  // Update: keys are dotted field paths
+    std::optional<Precondition> precondition;
 };
 
 // What changed in the store. `everything` when the back end cannot tell (another process wrote).
@@ -61,7 +68,9 @@ public:
     virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
     // Default: evaluateQuery over listCollection.
     virtual std::vector<StoredDocument> runQuery(const QuerySpec& query);
-    // Applies the writes atomically and durably (all or none), then reports the change.
+    // Applies the writes atomically and durably (all or none), then reports the change. Every
+    // precondition is checked against the stored documents first (checkPreconditions); a mismatch
+    // throws FirestoreError(Aborted) and nothing is written.
     virtual void commit(const std::vector<Write>& writes) = 0;
     // Called after every commit of this back end, and when another process changed the store.
     virtual void setChangeHandler(std::function<void(const ChangeNotice&)> handler) = 0;
@@ -91,6 +100,11 @@ void validateWrite(const Write& write);
 // The document after the write; nullopt = deleted / still absent. Throws NotFound for an update
 // of a missing document. `now` feeds serverTimestamp.
 std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now);
+
+// Throws FirestoreError(Aborted) naming the first document whose stored state differs from its write's
+// precondition; `read` gives the stored state inside the committing transaction.
+void checkPreconditions(const std::vector<Write>& writes,
+                        const std::function<std::optional<ValueMap>(const QString&)>& read);
 
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query);
 

@@ -1,6 +1,8 @@
 #include "platform/firestore/firestore.h"
 
 #include "platform/firestore/backend.h"
+#include "platform/firestore/transaction.h"
+#include "platform/firestore/write_batch.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -184,6 +186,15 @@ QString checkedPath(const QString& path, bool document) {
 }
 }  // namespace
 
+QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> writes) {
+    core->commit(writes);
+    co_return;
+}
+
+QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path) {
+    co_return core->backend->getDocument(path);
+}
+
 }  // namespace firestore
 
 using firestore::Core;
@@ -230,6 +241,30 @@ DocumentReference Firestore::doc(const QString& path) const {
 }
 
 Backend& Firestore::backend() const { return *core_->backend; }
+
+WriteBatch Firestore::batch() const { return WriteBatch(core_); }
+
+QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts) const {
+    if (maxAttempts < 1) throw FirestoreError(FirestoreError::Code::InvalidArgument, "a transaction needs at least one attempt");
+    return attemptTransaction(core_, std::move(body), maxAttempts);
+}
+
+// A plain coroutine over copies: g++ 12 loses `this` in a coroutine member that takes a std::function.
+QCoro::Task<void> Firestore::attemptTransaction(std::shared_ptr<firestore::Core> core,
+                                                std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts) {
+    for (int attempt = 1;; ++attempt) {
+        Transaction transaction(core);
+        co_await body(transaction);
+        auto writes = transaction.writesToCommit();
+        if (writes.empty()) co_return;
+        try {
+            co_await firestore::commitWrites(core, std::move(writes));
+            co_return;
+        } catch (const FirestoreError& e) {
+            if (e.code() != FirestoreError::Code::Aborted || attempt >= maxAttempts) throw;
+        }
+    }
+}
 
 // ---- Query
 

@@ -22,7 +22,15 @@ class Backend;
 struct QuerySpec;
 class CollectionReference;
 class DocumentReference;
-namespace firestore { class Core; }
+class Transaction;
+class WriteBatch;
+struct Write;
+namespace firestore {
+class Core;
+// The seams WriteBatch and Transaction commit and read through.
+QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> writes);
+QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path);
+}
 
 using DocumentListener = std::function<void(const DocumentSnapshot&, const std::optional<FirestoreError>&)>;
 using QueryListener = std::function<void(const QuerySnapshot&, const std::optional<FirestoreError>&)>;
@@ -55,7 +63,17 @@ public:
     DocumentReference doc(const QString& path) const;
     Backend& backend() const;
 
+    // Writes that land together or not at all.
+    WriteBatch batch() const;
+    // Runs `body` on a fresh Transaction until its commit finds every document it read unchanged.
+    // A conflicting commit is retried, up to maxAttempts runs of `body` in all, then its
+    // FirestoreError(Aborted) is thrown; an error thrown by `body` or by a write ends it at once.
+    // No lock is held while `body` awaits: the reads are checked again inside the commit.
+    QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts = 5) const;
+
 private:
+    static QCoro::Task<void> attemptTransaction(std::shared_ptr<firestore::Core> core,
+                                                std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts);
     std::shared_ptr<firestore::Core> core_;
 };
 
@@ -117,6 +135,8 @@ private:
     friend class Firestore;
     friend class CollectionReference;
     friend class DocumentSnapshot;
+    friend class WriteBatch;
+    friend class Transaction;
     DocumentReference(std::shared_ptr<firestore::Core> core, QString path);
     QCoro::Task<void> commit(int kind, WriteData data) const;
     std::shared_ptr<firestore::Core> core_;

@@ -13,6 +13,7 @@ public:
         NotFound,            // update of a missing document; a field read that is absent
         FailedPrecondition,  // a foreign database file, no default instance set
         DataLoss,            // a damaged database file or undecodable stored document
+        Aborted,             // a transaction's document changed before its commit
         Unavailable,         // the store could not be reached (locked for too long, I/O error)
         Internal,            // anything else
     };
@@ -28,6 +29,7 @@ public:
         case Code::NotFound: return "not-found";
         case Code::FailedPrecondition: return "failed-precondition";
         case Code::DataLoss: return "data-loss";
+        case Code::Aborted: return "aborted";
         case Code::Unavailable: return "unavailable";
         case Code::Internal: return "internal";
         }

@@ -274,7 +274,9 @@ void SqliteBackend::commit(const std::vector<Write>& writes) {
     QStringList changed;
     exec("BEGIN IMMEDIATE");
     try {
+        firestore::checkPreconditions(writes, [this](const QString& path) { return readDocument(path); });
         for (const auto& w : writes) {
+            if (w.kind == Write::Kind::Verify) continue;
             const auto before = readDocument(w.path);
             const auto after = firestore::applyWrite(before, w, now);
             if (after) {

@@ -7,6 +7,8 @@
 
 #include "platform/firestore/backend.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
+#include "platform/firestore/write_batch.h"
 #include "tests/support/test_support.h"
 
 #include <QElapsedTimer>
@@ -350,6 +352,100 @@ TEST_P(FirestoreContract, TextThatLooksLikeSqlIsStoredLiterally) {
     EXPECT_EQ(read("a/" + id).get("q").toString(), "' OR 1=1 --");
     EXPECT_EQ(ids(read(db->collection("a"))), QStringList({id}));
     EXPECT_TRUE(read(db->collection("a").where("q", "x' OR '1'='1")).empty());
+}
+
+// ---------------------------------------------------------------- batches and transactions
+
+TEST_P(FirestoreContract, ABatchLandsWholeOrNotAtAll) {
+    put("a/2", {{"n", 1}});
+    auto batch = db->batch();
+    batch.set(db->doc("a/1"), {{"n", 1}}).update(db->doc("a/2"), {{"n", FieldValue::increment(1)}}).remove(db->doc("a/3"));
+    await(batch.commit());
+    EXPECT_EQ(read("a/1").get("n").toInt(), 1);
+    EXPECT_EQ(read("a/2").get("n").toInt(), 2);
+    EXPECT_EQ(codeOf([&] { await(batch.commit()); }), Code::FailedPrecondition);
+
+    auto failing = db->batch();
+    failing.set(db->doc("a/4"), {{"n", 4}}).update(db->doc("a/missing"), {{"n", 1}});
+    EXPECT_EQ(codeOf([&] { await(failing.commit()); }), Code::NotFound);
+    EXPECT_FALSE(read("a/4").exists());
+    EXPECT_EQ(codeOf([&] { db->batch().update(db->doc("a/1"), {{"x..y", 1}}); }), Code::InvalidArgument);
+}
+
+// Written data is built before each co_await: g++ 12 cannot compile a braced list inside one.
+TEST_P(FirestoreContract, ATransactionRetriesWhenADocumentItReadChangedAndLosesNoUpdate) {
+    put("a/1", {{"n", 1}});
+    put("b/1", {{"watched", 1}});
+    const auto a1 = db->doc("a/1"), b1 = db->doc("b/1");
+    const QString n = QStringLiteral("n"), watched = QStringLiteral("watched");
+    int runs = 0;
+    await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+        auto a = co_await t.get(a1);
+        co_await t.get(b1);  // read only: it must still hold at commit
+        if (++runs == 1) {
+            WriteData plusTen{{n, FieldValue::increment(10)}}, watchedTwice{{watched, 2}};
+            co_await a1.update(plusTen);
+            co_await b1.update(watchedTwice);
+        }
+        t.update(a1, WriteData{{n, a.get(n).toInt() + 1}});
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(read("a/1").get("n").toInt(), 12);
+}
+
+TEST_P(FirestoreContract, ATransactionGivesUpAfterItsAttemptsAndWritesNothing) {
+    put("a/1", {{"n", 1}});
+    const auto a1 = db->doc("a/1"), a2 = db->doc("a/2");
+    const QString n = QStringLiteral("n"), x = QStringLiteral("x");
+    int runs = 0;
+    const auto code = codeOf([&] {
+        await(db->runTransaction(
+            [&](Transaction& t) -> QCoro::Task<void> {
+                co_await t.get(a1);
+                ++runs;
+                WriteData plusOne{{n, FieldValue::increment(1)}};
+                co_await a1.update(plusOne);
+                t.set(a2, WriteData{{x, 1}});
+            },
+            3));
+    });
+    EXPECT_EQ(code, Code::Aborted);
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(read("a/2").exists());
+}
+
+TEST_P(FirestoreContract, ATransactionSeesAbsenceAndAnErrorInItsBodyEndsIt) {
+    // A document read as absent and created meanwhile by someone else is a conflict too.
+    const auto a1 = db->doc("a/1");
+    const QString n = QStringLiteral("n");
+    int runs = 0;
+    await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+        auto a = co_await t.get(a1);
+        WriteData five{{n, 5}};
+        if (++runs == 1) co_await a1.set(five);
+        t.set(a1, WriteData{{n, a.exists() ? a.get(n).toInt() + 1 : 0}});
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(read("a/1").get("n").toInt(), 6);
+
+    runs = 0;
+    EXPECT_THROW(await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+                     ++runs;
+                     t.set(a1, WriteData{{n, 100}});
+                     throw std::runtime_error("no");
+                     co_return;
+                 })),
+                 std::runtime_error);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(read("a/1").get("n").toInt(), 6);
+
+    EXPECT_EQ(codeOf([&] {
+                  await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+                      t.set(a1, WriteData{{n, 1}});
+                      co_await t.get(a1);
+                  }));
+              }),
+              Code::InvalidArgument);
 }
 
 // ---------------------------------------------------------------- listeners

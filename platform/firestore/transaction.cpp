@@ -1,0 +1,53 @@
+#include "platform/firestore/transaction.h"
+
+#include <QSet>
+
+namespace palvo {
+
+QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference& ref) {
+    if (ref.core_ != core_)
+        throw FirestoreError(FirestoreError::Code::InvalidArgument, QString("%1 belongs to another store").arg(ref.path()));
+    if (!writes_.empty())
+        throw FirestoreError(FirestoreError::Code::InvalidArgument, "a transaction reads every document before its first write");
+    const QString path = ref.path();
+    auto it = reads_.constFind(path);
+    if (it != reads_.constEnd()) co_return DocumentSnapshot(path, *it);
+    auto document = co_await firestore::readDocument(core_, path);
+    reads_.insert(path, document);
+    co_return DocumentSnapshot(path, std::move(document));
+}
+
+Transaction& Transaction::add(const DocumentReference& ref, Write write) {
+    if (ref.core_ != core_)
+        throw FirestoreError(FirestoreError::Code::InvalidArgument, QString("%1 belongs to another store").arg(ref.path()));
+    write.path = ref.path();
+    firestore::validateWrite(write);
+    writes_.push_back(std::move(write));
+    return *this;
+}
+
+Transaction& Transaction::set(const DocumentReference& ref, WriteData data, SetOptions options) {
+    return add(ref, Write{options.merge ? Write::Kind::Merge : Write::Kind::Set, {}, std::move(data), {}});
+}
+
+Transaction& Transaction::update(const DocumentReference& ref, WriteData data) {
+    return add(ref, Write{Write::Kind::Update, {}, std::move(data), {}});
+}
+
+Transaction& Transaction::remove(const DocumentReference& ref) { return add(ref, Write{Write::Kind::Delete, {}, {}, {}}); }
+
+std::vector<Write> Transaction::writesToCommit() const {
+    std::vector<Write> out = writes_;
+    QSet<QString> guarded;
+    for (auto& w : out) {
+        auto it = reads_.constFind(w.path);
+        if (it == reads_.constEnd() || guarded.contains(w.path)) continue;
+        w.precondition = Precondition{*it};
+        guarded.insert(w.path);
+    }
+    for (auto it = reads_.constBegin(); it != reads_.constEnd(); ++it)
+        if (!guarded.contains(it.key())) out.push_back(Write{Write::Kind::Verify, it.key(), {}, Precondition{it.value()}});
+    return out;
+}
+
+}  // namespace palvo

@@ -2,6 +2,7 @@
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include "app/components/common_pages/admin_not_accepted_view.h"
+#include "app/components/cards/statistics_card_view.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
@@ -11,7 +12,11 @@
 #include "app/features/logistics/presentation/pages/logistics_page.h"
 #include "platform/url_launcher/url_launcher.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -75,6 +80,32 @@ TEST_F(DashboardScreenTest, TheCountAndTodaysListFollowTheStore) {
                                        layer->findChild<QLabel*>("todayCount")->text() == "2"; }));
 }
 
+TEST_F(DashboardScreenTest, TodaysListRedrawsInPlaceKeepingItsCardsAndScrollPosition) {
+    for (int i = 0; i < 30; ++i)
+        write("Alpha", QString("m%1").arg(i), checkIn(QString("Member %1").arg(i), "08:00", {}, i + 1));
+    signIn("Alpha");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return named("todayCount") && layer->findChild<QLabel*>("todayCount")->text() == "30"; }));
+    auto* list = layer->findChild<QScrollArea*>("todayList");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int position = list->verticalScrollBar()->value();
+    std::vector<QPointer<StatisticsCardView>> before;
+    for (auto* card : list->findChildren<StatisticsCardView*>()) before.emplace_back(card);
+
+    clock::advance(10000);  // a tick hands the same list over again
+    write("Alpha", "new", checkIn("Newcomer", "09:00", {}, 100));
+    ASSERT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("todayCount")->text() == "31"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), position);
+    for (const auto& card : before) EXPECT_TRUE(card) << "a card of an unchanged entry was rebuilt";
+    const auto cards = list->widget()->findChildren<StatisticsCardView*>();
+    ASSERT_EQ(cards.size(), 31);
+    auto* first = qobject_cast<QBoxLayout*>(list->widget()->layout())->itemAt(0)->widget();
+    EXPECT_FALSE(std::count(before.begin(), before.end(), first)) << "the newest entry goes first";
+}
+
 TEST_F(DashboardScreenTest, InvoicesEntryOnlyWithGeneratedInvoices) {
     signIn("Alpha");
     show();
@@ -126,7 +157,7 @@ TEST_F(DashboardScreenTest, BlockedCheckInViewShowsOnlyTheMessage) {
     controllers().find<UserController>().admin.set(admin);
     show();
     EXPECT_TRUE(waitUntil([&] { return visible<DisabledCheckInPage>(); }));
-    EXPECT_EQ(named("todayCount"), nullptr);
+    EXPECT_FALSE(named("todayCount") && named("todayCount")->isVisible());
 }
 
 TEST_F(DashboardScreenTest, TheDateLabelIsTodaysPrettyDate) {

@@ -14,6 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedLayout>
+
+#include <unordered_map>
 
 namespace {
 
@@ -27,60 +30,87 @@ QWidget* emptyText(QWidget* parent) {
     return label;
 }
 
-QWidget* checkInList(const std::vector<palvo::CheckedInModel>& entries, QWidget* parent) {
+}  // namespace
+
+LogisticsPage::LogisticsPage(QWidget* parent)
+    : QWidget(parent), stack_(new QStackedLayout(this)), blocked_(new DisabledCheckInPage(this)), empty_(emptyText(this)),
+      list_(new QWidget(this)) {
     const auto& fonts = palvo::AppFontStyles::instance();
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
+    auto* column = new QVBoxLayout(list_);
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(22, 0, 22, 0);
     auto* title = new QLabel(palvo::appLocalizations().pick(QStringLiteral("Active users today"),
                                                             QStringLiteral("Utilizatori activi astăzi")),
-                             page);
+                             list_);
     palvo::applyTextStyle(title, fonts.createStyle(700, 22));
-    auto* count = new QLabel(QString::number(entries.size()), page);
-    count->setObjectName(QStringLiteral("todayCount"));
-    palvo::applyTextStyle(count, fonts.createStyle(700, 22));
+    count_ = new QLabel(list_);
+    count_->setObjectName(QStringLiteral("todayCount"));
+    palvo::applyTextStyle(count_, fonts.createStyle(700, 22));
     header->addWidget(title);
     header->addStretch(1);
-    header->addWidget(count);
-    header->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/checks.svg"), {28, 28}, std::nullopt, page));
+    header->addWidget(count_);
+    header->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/checks.svg"), {28, 28}, std::nullopt, list_));
     column->addLayout(header);
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* cards = new QWidget(scroll);
+    scroll_ = new QScrollArea(list_);
+    scroll_->setObjectName(QStringLiteral("todayList"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* cards = new QWidget(scroll_);
     // The list is as wide as the viewport, whether or not the scroll bar shows: the cards' natural
     // width must not push their right edge under the bar.
     cards->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* cardColumn = new QVBoxLayout(cards);
-    cardColumn->setContentsMargins(0, 0, 0, 25);
-    cardColumn->setSpacing(0);
-    for (const auto& entry : entries) cardColumn->addWidget(new palvo::StatisticsCardView({.model = entry}, cards));
-    cardColumn->addStretch(1);
-    scroll->setWidget(cards);
-    column->addWidget(scroll, 1);
-    return page;
+    cardColumn_ = new QVBoxLayout(cards);
+    cardColumn_->setContentsMargins(0, 0, 0, 25);
+    cardColumn_->setSpacing(0);
+    cardColumn_->addStretch(1);
+    scroll_->setWidget(cards);
+    column->addWidget(scroll_, 1);
+
+    stack_->addWidget(blocked_);
+    stack_->addWidget(empty_);
+    stack_->addWidget(list_);
+    palvo::bind(this, [this] { redraw(); });
 }
 
-}  // namespace
-
-LogisticsPage::LogisticsPage(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
-    layout_->setContentsMargins(0, 0, 0, 0);
-    palvo::bind(this, [this] { rebuild(); });
-}
-
-void LogisticsPage::rebuild() {
+void LogisticsPage::redraw() {
     // Read both observables first so the binding follows them whatever gets shown.
     const bool blocked = palvo::AdminRestrictionController::instance().getCurrentGymModel().blockCheckInView.value_or(false);
     const auto& entries = palvo::controllers().find<LogisticsController>().state().todayCheckIns.value();
-    delete content_;
-    if (blocked) content_ = new DisabledCheckInPage(this);
-    else if (entries.empty()) content_ = emptyText(this);
-    else content_ = checkInList(entries, this);
-    layout_->addWidget(content_);
+    showEntries(entries);
+    stack_->setCurrentWidget(blocked ? blocked_ : entries.empty() ? empty_ : list_);
+}
+
+void LogisticsPage::showEntries(const std::vector<palvo::CheckedInModel>& entries) {
+    count_->setText(QString::number(entries.size()));
+    // An entry that is still there, unchanged, keeps its card (and its loaded photo).
+    std::unordered_multimap<palvo::CheckedInModel, palvo::StatisticsCardView*> unused;
+    for (const auto& card : cards_) unused.emplace(card.model, card.view);
+    std::vector<Card> next;
+    next.reserve(entries.size());
+    auto* host = cardColumn_->parentWidget();
+    for (const auto& entry : entries) {
+        auto it = unused.find(entry);
+        if (it != unused.end()) {
+            next.push_back({entry, it->second});
+            unused.erase(it);
+        } else {
+            next.push_back({entry, new palvo::StatisticsCardView({.model = entry}, host)});
+        }
+    }
+    for (const auto& [model, view] : unused) delete view;
+
+    // The column holds the cards, then its stretch.
+    bool sameOrder = cardColumn_->count() == int(next.size()) + 1;
+    for (std::size_t i = 0; sameOrder && i < next.size(); ++i) sameOrder = cardColumn_->itemAt(int(i))->widget() == next[i].view;
+    if (!sameOrder) {
+        // Moving a kept card re-inserts it; nothing is recreated.
+        for (const auto& card : next) cardColumn_->removeWidget(card.view);
+        for (std::size_t i = 0; i < next.size(); ++i) cardColumn_->insertWidget(int(i), next[i].view);
+    }
+    cards_ = std::move(next);
 }

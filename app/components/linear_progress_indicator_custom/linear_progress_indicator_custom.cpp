@@ -24,7 +24,17 @@ LinearProgressIndicatorCustom::LinearProgressIndicatorCustom(qreal scale, QWidge
     animation_->setDuration(kPeriodMs);
     animation_->setLoopCount(-1);
     connect(animation_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    animation_->start();
+}
+
+bool LinearProgressIndicatorCustom::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
+
+void LinearProgressIndicatorCustom::showEvent(QShowEvent*) {
+    if (animation_->state() == QAbstractAnimation::Paused) animation_->resume();
+    else animation_->start();
+}
+
+void LinearProgressIndicatorCustom::hideEvent(QHideEvent*) {
+    if (animation_->state() == QAbstractAnimation::Running) animation_->pause();
 }
 
 QSize LinearProgressIndicatorCustom::sizeHint() const {

@@ -14,11 +14,15 @@ public:
     explicit LinearProgressIndicatorCustom(qreal scale, QWidget* parent = nullptr);
 
     qreal scale() const { return scale_; }
+    bool isAnimating() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The animation runs only while the indicator can be seen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     qreal scale_;

@@ -1,13 +1,16 @@
 #include "app/components/svg/svg_picture.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include "app/core/theme/palvo_icon_path.h"
 
 namespace palvo {
 
-QPixmap renderSvg(const QString& assetPath, QSize size, std::optional<QColor> tint, qreal devicePixelRatio) {
+namespace {
+
+QPixmap drawSvg(const QString& assetPath, QSize size, std::optional<QColor> tint, qreal devicePixelRatio) {
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
@@ -25,6 +28,23 @@ QPixmap renderSvg(const QString& assetPath, QSize size, std::optional<QColor> ti
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), *tint);
     }
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap renderSvg(const QString& assetPath, QSize size, std::optional<QColor> tint, qreal devicePixelRatio) {
+    // Icons are drawn on every paint: each asset, size and tint is parsed and rendered once.
+    const QString key = QStringLiteral("svg|%1|%2x%3|%4|%5")
+                            .arg(assetPath)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(tint ? tint->name(QColor::HexArgb) : QString())
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = drawSvg(assetPath, size, tint, devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

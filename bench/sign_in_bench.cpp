@@ -1,6 +1,7 @@
 // Start-up of the real program (offscreen, local deployment): from process start to the sign-in
 // screen's first frame, and to the dashboard's first frame with a stored refresh token (silent
-// sign-in). Median of repeated runs. The program keeps the token in the Secret Service, so this
+// sign-in), median of repeated runs; then the CPU the console uses while it sits idle on the
+// dashboard with the demo gym. The program keeps the token in the Secret Service, so this
 // benchmark runs itself again inside a private D-Bus session with an unlocked keyring.
 //
 //   build/bench/sign_in_bench   (palvo_web must be built in the same folder)
@@ -17,6 +18,7 @@
 
 #include "tests/support/private_keyring_session.h"
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -61,22 +63,64 @@ void measure(benchmark::State& state, const QString& route) {
 void BM_StartToSignInScreen(benchmark::State& state) { measure(state, "/authentication"); }
 
 // One sign-in with the demo login stores a token; each run then signs in silently (and renews it).
-void BM_StartToDashboardWithStoredToken(benchmark::State& state) {
+bool signedInOnce() {
     static const bool signedIn = [] {
         QFile file(buildDir() + "/data/deployment.json");
         file.open(QIODevice::ReadOnly);
         const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object().value("demo").toObject();
         return runUntil("/dashboard", demo.value("adminEmail").toString() + "\t" + demo.value("adminPassword").toString()) > 0;
     }();
-    if (!signedIn) {
+    return signedIn;
+}
+
+void BM_StartToDashboardWithStoredToken(benchmark::State& state) {
+    if (!signedInOnce()) {
         state.SkipWithError("the demo login did not reach the dashboard");
         return;
     }
     measure(state, "/dashboard");
 }
 
+// The share of one core the console uses, idle on the dashboard, after it has settled: the CPU time of
+// the process over a quiet stretch of wall time (the dashboard's 10-second tick included).
+void BM_IdleOnDashboard(benchmark::State& state) {
+    if (!signedInOnce()) {
+        state.SkipWithError("the demo login did not reach the dashboard");
+        return;
+    }
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PALVO_DATA_DIR", dataDir().path());
+    env.insert("PALVO_PRINT_ROUTES", "1");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(buildDir() + "/palvo_web", {});
+    while (!program.readAllStandardOutput().contains("route: /dashboard"))
+        if (!program.waitForReadyRead(30000)) {
+            state.SkipWithError("the program did not reach the dashboard");
+            return;
+        }
+    auto cpuSeconds = [&] {
+        QFile stat(QString("/proc/%1/stat").arg(program.processId()));
+        stat.open(QIODevice::ReadOnly);
+        // utime and stime are the 14th and 15th fields, counted after the command's closing bracket.
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    };
+    program.waitForFinished(5000);  // settles: pictures loaded, first tick scheduled
+    const double seconds = state.range(0);
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        program.waitForFinished(int(seconds * 1000));
+        state.counters["core_percent"] = 100 * (cpuSeconds() - before) / seconds;
+    }
+    program.kill();
+    program.waitForFinished();
+}
+
 BENCHMARK(BM_StartToSignInScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartToDashboardWithStoredToken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IdleOnDashboard)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Runs this program again inside a private session whose keyring holds no token at first.
 int relaunchInPrivateSession(int argc, char** argv) {

@@ -24,3 +24,11 @@ void InitialRoute::loadApplicationRoute(const palvo::AdminModel& admin) {
         }
     });
 }
+
+void InitialRoute::loadInterruptedRoute() {
+    QTimer::singleShot(0, [this] {
+        RouteFlags::appLoaded = true;
+        showLogsInfo("The sign-in could not be finished, offering to try again");
+        if (palvo::Navigator* navigator = palvo::Navigator::root()) navigator->pushNamed(QStringLiteral("/something-went-wrong"));
+    });
+}

@@ -12,6 +12,9 @@ public:
     // Runs after the caller's current step: sets appLoaded, then opens "/dashboard" when the
     // administrator has a user_ID (an empty one too) and "/authentication" otherwise.
     void loadApplicationRoute(const palvo::AdminModel& admin);
+    // The silent sign-in could not finish for a passing reason: the error page, whose "Try again"
+    // runs the loading screen again with the sign-in kept.
+    void loadInterruptedRoute();
 
 private:
     InitialRoute() = default;

@@ -27,20 +27,30 @@ GetUserDataSource& GetUserDataSource::instance() {
 }
 
 QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
-    if (uid.isEmpty()) {
-        showLogsError("Error while get admin: no user id given");
-        co_return AdminModel();
-    }
     try {
-        const DocumentSnapshot document = co_await EnvironmentManager::instance().getAdminsCollection().doc(uid).get();
-        AdminModel admin = AdminModel::fromDocument(existing(document).data(), document.path());
-        controllers().find<UserController>().admin.set(admin);
-        showLogsInfo("Successfully got admin\nCurrent admin\n " + mapLogText(admin.toJson()));
-        co_return admin;
+        const std::optional<AdminModel> admin = co_await readAdmin(uid);
+        if (admin) co_return *admin;
     } catch (const std::exception& error) {
         showLogsError(QString("Error while get admin: ") + error.what());
     }
     co_return AdminModel();
+}
+
+QCoro::Task<std::optional<AdminModel>> GetUserDataSource::readAdmin(QString uid) {
+    if (uid.isEmpty()) {
+        showLogsError("Error while get admin: no user id given");
+        co_return std::nullopt;
+    }
+    const DocumentSnapshot document = co_await EnvironmentManager::instance().getAdminsCollection().doc(uid).get();
+    try {
+        AdminModel admin = AdminModel::fromDocument(existing(document).data(), document.path());
+        controllers().find<UserController>().admin.set(admin);
+        showLogsInfo("Successfully got admin\nCurrent admin\n " + mapLogText(admin.toJson()));
+        co_return admin;
+    } catch (const ModelReadError& error) {
+        showLogsError(QString("Error while get admin: ") + error.what());
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
 
 namespace palvo {
 
@@ -17,6 +18,9 @@ public:
 
     // Reads admins/<uid> and, only when that succeeds, makes it UserController's administrator.
     QCoro::Task<AdminModel> getAdmin(QString uid);
+    // getAdmin telling the two failures apart: none when the account has no readable administrator
+    // document (a member's account); a store that cannot be reached throws.
+    QCoro::Task<std::optional<AdminModel>> readAdmin(QString uid);
     // Reads users/<uid>; a failure also shows a warning notice.
     QCoro::Task<RegularUserModel> getUserByUid(QString uid);
     // The member of the last document (in query order) whose "email" is exactly `email`.

@@ -17,6 +17,7 @@
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
 #include "tests/support/test_support.h"
+#include "tests/support/unreachable_backend.h"
 
 #include "platform/navigation/overlay.h"
 
@@ -60,19 +61,6 @@ inline ValueMap gymDocument(const QString& name, std::int64_t code) {
                     {"isRecurringOnlyForCardPayment", Value()}, {"hasGenerateInvoice", false},
                     {"gymCurrency", "RON"}};
 }
-
-// A store that cannot be reached: every read and write fails.
-class UnreachableBackend : public Backend {
-public:
-    std::optional<ValueMap> getDocument(const QString&) override { fail(); }
-    std::vector<StoredDocument> listCollection(const QString&) override { fail(); }
-    std::vector<StoredDocument> runQuery(const QuerySpec&) override { fail(); }
-    void commit(const std::vector<Write>&) override { fail(); }
-    void setChangeHandler(std::function<void(const ChangeNotice&)>) override {}
-
-private:
-    [[noreturn]] static void fail() { throw FirestoreError(FirestoreError::Code::Unavailable, "store unreachable"); }
-};
 
 // A fresh store and fresh controllers for each test; log lines are collected.
 class SharedServicesFixture : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "app/features/application/data/repository/load_application_repository_impl.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "platform/package_info/package_info.h"
+#include "tests/support/unreachable_backend.h"
 
 namespace palvo::test {
 namespace {
@@ -104,14 +105,35 @@ TEST_F(LoadApplication, ExchangeRepliesThatCannotSignInLeaveTheSignInScreen) {
     EXPECT_EQ(settledRoute(), "/authentication");
 }
 
-TEST_F(LoadApplication, AnAccountWithoutAdministratorDocumentEndsSignedOutAndKeepsNoNewToken) {
-    const QString old = refreshTokenFor(kMemberUid);
-    storeToken(old);
+TEST_F(LoadApplication, AnAccountWithoutAdministratorDocumentEndsSignedOutWithTheTokenCleared) {
+    storeToken(refreshTokenFor(kMemberUid));
     await(controller->loadApp());
     EXPECT_FALSE(signedIn());
     EXPECT_FALSE(controllers().find<AuthenticationGuardController>().isLoggedIn());
-    EXPECT_EQ(storedToken(), old);
+    EXPECT_EQ(storedToken(), "");
     EXPECT_EQ(settledRoute(), "/authentication");
+}
+
+TEST_F(LoadApplication, AStoreOutOfReachKeepsTheRenewedTokenAndOffersToTryAgain) {
+    const QString old = refreshTokenFor(kAdminUid);
+    storeToken(old);
+    Firestore::setDefault(std::make_shared<UnreachableBackend>());
+    await(controller->loadApp());
+    EXPECT_TRUE(signedIn());
+    const QString renewed = storedToken();
+    EXPECT_FALSE(renewed.isEmpty());
+    EXPECT_NE(renewed, old) << "the used-up token must not stay stored";
+    EXPECT_EQ(settledRoute(), "/something-went-wrong");
+    EXPECT_TRUE(shownNotice().isEmpty());
+
+    // Once the store answers again, trying again signs in with the renewed token.
+    Firestore::setDefault(SqliteBackend::openInMemory());
+    await(Firestore::instance().doc(QString("admins/") + kAdminUid).set(adminDoc(kAdminUid, kAdminEmail)));
+    await(auth->signOut());
+    navigator->pushNamed("/");
+    await(controller->loadApp());
+    EXPECT_EQ(settledRoute(), "/dashboard");
+    EXPECT_EQ(controllers().find<UserController>().admin.value().user_ID, kAdminUid);
 }
 
 TEST_F(LoadApplication, ACredentialThatCannotBeWrittenEndsSignedOut) {

@@ -99,6 +99,7 @@ protected:
         navigator->addRoute("/", page);
         navigator->addRoute("/authentication", page, {force});
         navigator->addRoute("/dashboard", page, {force, [](const QString& r) { return AuthGuard().redirect(r); }});
+        navigator->addRoute("/something-went-wrong", page, {force, [](const QString& r) { return AuthGuard().redirect(r); }});
         Navigator::setRoot(navigator);
         navigator->pushNamed("/");
         overlay = new Overlay(window.get());

@@ -55,6 +55,7 @@ LoadApplicationDatasource::LoadApplicationDatasource(std::shared_ptr<AccountSecu
 
 QCoro::Task<palvo::AdminModel> LoadApplicationDatasource::loadUsersState() {
     bool signedIn = false;
+    QString readError;
     try {
         const QString stored = co_await _accountSecureStorage->getRefreshToken();
         if (stored.isEmpty()) co_return palvo::AdminModel();
@@ -62,16 +63,27 @@ QCoro::Task<palvo::AdminModel> LoadApplicationDatasource::loadUsersState() {
         if (!reply) co_return palvo::AdminModel();
         const palvo::AuthUser user = co_await palvo::Auth::instance().signInWithCustomToken(reply->customToken.value_or(QString()));
         signedIn = true;
-        const palvo::AdminModel admin = co_await GetUserDataSource::instance().getAdmin(user.uid);
-        // An account without an administrator document must not stay signed in behind the sign-in
-        // screen, nor come back at the next start.
-        if (!admin.user_ID) {
+        // The exchange used the old token up: keep the renewed one before anything else can fail.
+        co_await _accountSecureStorage->setRefreshToken(reply->refreshToken.value_or(QString()));
+        try {
+            const std::optional<palvo::AdminModel> admin = co_await GetUserDataSource::instance().readAdmin(user.uid);
+            if (admin) co_return *admin;
+        } catch (const std::exception& error) {
+            readError = QString::fromUtf8(error.what());
+        }
+        if (readError.isEmpty()) {
+            // An account without an administrator document must not stay signed in behind the
+            // sign-in screen, nor come back at the next start.
             co_await signOutQuietly();
+            signedIn = false;
+            co_await _accountSecureStorage->setRefreshToken(QString());
             co_return palvo::AdminModel();
         }
-        co_await _accountSecureStorage->setRefreshToken(reply->refreshToken.value_or(QString()));
-        co_return admin;
     } catch (const std::exception&) {
+    }
+    if (!readError.isEmpty()) {
+        showLogsError("Error while get admin: " + readError);
+        throw SignInInterrupted(readError.toStdString());
     }
     if (signedIn) co_await signOutQuietly();
     co_return palvo::AdminModel();

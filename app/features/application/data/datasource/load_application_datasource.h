@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QCoroTask>
 #include <QString>
 #include <memory>
@@ -22,8 +24,10 @@ public:
     explicit LoadApplicationDatasource(std::shared_ptr<AccountSecureStorage> accountSecureStorage);
 
     // The administrator signed in with the stored token, or the empty model: no token stored, the
-    // exchange or the cloud sign-in refused, no administrator document (then signed out again), the
-    // renewed token not storable. The renewed token is stored only for an administrator.
+    // exchange or the cloud sign-in refused, the renewed token not storable, no administrator
+    // document (then signed out, and the stored token cleared). The renewed token is stored as soon
+    // as the sign-in succeeds, since the old one is used up. Throws SignInInterrupted, still signed
+    // in and with the renewed token kept, when the administrator document cannot be read just now.
     QCoro::Task<palvo::AdminModel> loadUsersState();
     // The remote configuration file, or the built-in default when it cannot be fetched or read.
     QCoro::Task<palvo::ConfigFileModel> getConfigFile();
@@ -34,6 +38,13 @@ private:
     std::shared_ptr<AccountSecureStorage> _accountSecureStorage;
     const PalvoConfigParams _params;
     palvo::HttpClient _http;
+};
+
+// A silent sign-in that got as far as the cloud sign-in but could not read the administrator for a
+// passing reason (the store out of reach): trying again later can still succeed.
+class SignInInterrupted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The reply body for a log line, with the values of "refreshToken" and "customToken" masked.

@@ -1,6 +1,7 @@
 #include "app/features/application/presentation/controller/load_application_controller.h"
 
 #include "app/core/router/initial_route.h"
+#include "app/features/application/data/datasource/load_application_datasource.h"
 #include "app/features/application/domain/load_application_repository.h"
 #include "platform/package_info/package_info.h"
 
@@ -18,7 +19,13 @@ QCoro::Task<void> LoadApplicationController::loadApp(bool isCallLoadAppRoute) {
     const auto s = state;
     const auto repository = _loadApplicationRepository;
     s->isLoading.set(true);
-    const palvo::AdminModel admin = co_await repository->loadUsersState();
+    palvo::AdminModel admin;
+    bool interrupted = false;
+    try {
+        admin = co_await repository->loadUsersState();
+    } catch (const SignInInterrupted&) {
+        interrupted = true;
+    }
     const palvo::ConfigFileModel config = co_await repository->getConfigFile();
 
     const PackageInfo package{palvo::package_info::version(), palvo::package_info::buildNumber()};
@@ -27,6 +34,7 @@ QCoro::Task<void> LoadApplicationController::loadApp(bool isCallLoadAppRoute) {
     if (isUpdateOffered(package.version, config.targetedVersion, config.isWindowsTargeted)) s->isWindowsUpdate.set(true);
     if (isUpdateOffered(package.version, config.targetedVersion, config.isMacOSTargeted)) s->isMacOSUpdate.set(true);
 
-    if (isCallLoadAppRoute) InitialRoute::instance().loadApplicationRoute(admin);
+    if (isCallLoadAppRoute && interrupted) InitialRoute::instance().loadInterruptedRoute();
+    else if (isCallLoadAppRoute) InitialRoute::instance().loadApplicationRoute(admin);
     s->isLoading.set(false);
 }

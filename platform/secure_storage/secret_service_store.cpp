@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <coroutine>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
@@ -16,6 +18,8 @@ namespace palvo {
 namespace {
 
 constexpr int kAnswerTimeoutMs = 30000;
+constexpr int kBusQuestionTimeoutMs = 2000;
+constexpr char kServiceName[] = "org.freedesktop.secrets";
 
 const SecretSchema* credentialSchema() {
     static const SecretSchema schema = {
@@ -108,9 +112,50 @@ QString describe(const Pending& pending, GError* error, const char* what) {
                                         error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error"));
 }
 
+// Asks the session bus one question about the service's name; false when the bus does not answer.
+bool busSays(GDBusConnection* bus, const char* method, const std::function<bool(GVariant*)>& read) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method,
+                                                  std::strcmp(method, "NameHasOwner") == 0
+                                                      ? g_variant_new("(s)", kServiceName)
+                                                      : nullptr,
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kBusQuestionTimeoutMs, nullptr, &error);
+    if (error) g_error_free(error);
+    if (!reply) return false;
+    const bool answer = read(reply);
+    g_variant_unref(reply);
+    return answer;
+}
+
 }  // namespace
 
+bool secretServiceIsPresent() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (error) g_error_free(error);
+    if (!bus) return false;
+    const bool owned = busSays(bus, "NameHasOwner", [](GVariant* reply) {
+        gboolean has = FALSE;
+        g_variant_get(reply, "(b)", &has);
+        return bool(has);
+    });
+    const bool present = owned || busSays(bus, "ListActivatableNames", [](GVariant* reply) {
+        GVariantIter* names = nullptr;
+        const gchar* name = nullptr;
+        bool found = false;
+        g_variant_get(reply, "(as)", &names);
+        while (!found && g_variant_iter_loop(names, "&s", &name)) found = std::strcmp(name, kServiceName) == 0;
+        g_variant_iter_free(names);
+        return found;
+    });
+    g_object_unref(bus);
+    return present;
+}
+
 QCoro::Task<void> writeSecretServiceCredential(QString target, QByteArray blob) {
+    if (!secretServiceIsPresent())
+        throw SecretServiceMissing("Storing the credential in the Secret Service failed: this desktop has no Secret Service");
     auto pending = std::make_shared<Pending>(target);
     SecretValue* value = secret_value_new(blob.constData(), blob.size(), "application/octet-stream");
     secret_service_store(nullptr, credentialSchema(), pending->attributes, SECRET_COLLECTION_DEFAULT,
@@ -129,6 +174,7 @@ QCoro::Task<void> writeSecretServiceCredential(QString target, QByteArray blob) 
 }
 
 QCoro::Task<std::optional<QByteArray>> readSecretServiceCredential(QString target) {
+    if (!secretServiceIsPresent()) co_return std::nullopt;
     auto pending = std::make_shared<Pending>(target);
     secret_service_lookup(nullptr, credentialSchema(), pending->attributes, pending->cancellable, onReady,
                           handOver(pending));

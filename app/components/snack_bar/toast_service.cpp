@@ -22,7 +22,12 @@ void fade(QWidget* widget, qreal from, qreal to) {
 }
 }  // namespace
 
-void ToastService::bind(QWidget* context) { overlay_ = overlayFor(context); }
+void ToastService::bind(QWidget* context) {
+    Overlay* overlay = overlayFor(context);
+    // Notices of a window that went away never block the new window's queue.
+    if (overlay != overlay_) dropAll();
+    overlay_ = overlay;
+}
 
 bool ToastService::show(QWidget* notice) {
     if (!overlay_ || !overlay_->host()) {

@@ -6,7 +6,13 @@
 #include "platform/secure_storage/secret_service_store.h"
 
 QCoro::Task<void> PalvoSecretServiceSecureStorage::writeCredential(QString key, QString value) {
-    co_await palvo::writeSecretServiceCredential(key, palvo::credentialBlobFromText(value));
+    bool missing = false;
+    try {
+        co_await palvo::writeSecretServiceCredential(key, palvo::credentialBlobFromText(value));
+    } catch (const palvo::SecretServiceMissing&) {
+        missing = true;
+    }
+    if (missing) throw CredentialStoreMissing("this desktop has no Secret Service to keep the sign-in in");
 }
 
 QCoro::Task<std::optional<QString>> PalvoSecretServiceSecureStorage::readCredential(QString key) {

@@ -3,15 +3,23 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <QCoroTask>
+
+// The platform has no credential store at all, so nothing can be kept between runs.
+class CredentialStoreMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The credential store of the operating system, one credential per target name.
 class PalvoWin32SecureStorage {
 public:
     virtual ~PalvoWin32SecureStorage() = default;
 
-    // Creates or replaces the credential `key` holding `value`; throws a std::runtime_error on failure.
+    // Creates or replaces the credential `key` holding `value`; throws a std::runtime_error on failure,
+    // CredentialStoreMissing when the platform has no store.
     virtual QCoro::Task<void> writeCredential(QString key, QString value) = 0;
     // The text of credential `key`, or none when there is none or it cannot be read.
     virtual QCoro::Task<std::optional<QString>> readCredential(QString key) = 0;

@@ -14,4 +14,12 @@ void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message) 
     }
 }
 
+void raiseNotice(SnackbarType type, const NoticeText& title, const NoticeText& message) {
+    try {
+        const AppLocalizations& texts = appLocalizations();
+        CustomSnackBar::instance().generateCustomSnackBar(texts.pick(title.en, title.ro), texts.pick(message.en, message.ro), type);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace palvo

@@ -62,14 +62,14 @@ TEST(InSecretService, KeepsABlobWithAnOddByteCountAsWritten) {
     EXPECT_EQ(palvo::textFromCredentialBlob(*blob), QStringLiteral("ok"));
 }
 
-TEST(SecretServiceStore, WithoutASecretServiceWritesFailAndReadsGiveNone) {
+TEST(SecretServiceStore, WithoutASecretServiceWritesFailAtOnceAndReadsGiveNone) {
     if (insidePrivateSession()) GTEST_SKIP() << "needs a process without a session bus";
     // Nothing in this process has used the session bus yet, so GDBus takes this address.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/palvo-no-session-bus");
     try {
         await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(kTokens[0])));
         FAIL() << "the write reported success";
-    } catch (const palvo::SecretServiceError& error) {
+    } catch (const palvo::SecretServiceMissing& error) {
         const QString message = QString::fromUtf8(error.what());
         EXPECT_TRUE(message.startsWith("Storing the credential in the Secret Service failed: ")) << error.what();
         EXPECT_FALSE(message.contains(kTokens[0]));

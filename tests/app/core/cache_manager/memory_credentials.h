@@ -15,8 +15,10 @@ class MemoryCredentials final : public PalvoWin32SecureStorage {
 public:
     std::map<QString, QString> credentials;
     bool failWrites = false;
+    bool missing = false;  // no credential store on this platform at all
 
     QCoro::Task<void> writeCredential(QString key, QString value) override {
+        if (missing) throw CredentialStoreMissing("no credential store");
         if (failWrites) throw std::runtime_error("CredWrite failed: 5");
         credentials[key] = value;
         co_return;

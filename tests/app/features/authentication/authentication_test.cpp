@@ -117,6 +117,17 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
     }
 }
 
+TEST_F(Authentication, WithoutACredentialStoreTheSignInHoldsForThisRunAndSaysSo) {
+    credentials->missing = true;
+    signIn(kAdminEmail, kAdminPassword);
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(storedToken(), "<none>");
+    EXPECT_EQ(settledRoute(), "/dashboard");
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), "Signed in for this session only / The sign-in cannot be remembered on this computer: the "
+                             "password will be asked again at the next start.");
+}
+
 TEST_F(Authentication, AMemberAccountEndsSignedOutWithItsTokenNotStored) {
     storeToken("kept");
     signIn(kMemberEmail, kAdminPassword);

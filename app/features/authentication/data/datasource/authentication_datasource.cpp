@@ -5,6 +5,7 @@
 
 #include "app/core/cache_manager/account_secure_storage.h"
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
+#include "app/core/common_datasources/notice.h"
 #include "app/core/common_models/authentication/authentication_response.h"
 #include "app/core/router/route_flags.h"
 #include "app/features/application/data/datasource/load_application_datasource.h"
@@ -71,7 +72,19 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThrou
             co_await signOutQuietly();
             co_return AuthenticationResult::failed;
         }
-        co_await _accountSecureStorage->setRefreshToken(exchanged->refreshToken.value_or(QString()));
+        bool remembered = true;
+        try {
+            co_await _accountSecureStorage->setRefreshToken(exchanged->refreshToken.value_or(QString()));
+        } catch (const CredentialStoreMissing& error) {
+            // Nowhere to keep the token: this run still signs in, and the user learns why the next
+            // start will ask again.
+            showLogsError(QString("The sign-in cannot be remembered: ") + error.what());
+            remembered = false;
+        }
+        if (!remembered)
+            palvo::raiseNotice(palvo::SnackbarType::warning, {"Signed in for this session only", "Autentificat doar pentru această sesiune"},
+                               {"The sign-in cannot be remembered on this computer: the password will be asked again at the next start.",
+                                "Autentificarea nu poate fi reținută pe acest calculator: parola va fi cerută din nou la următoarea pornire."});
 
         showLogsInfo("User authenticated with \n email: " + account.email.value_or(QString()) +
                      "\n Id: " + account.localId.value_or(QString()));

@@ -47,7 +47,9 @@ void registerBackends() {
     CloudApp::setInitializer([](const CloudOptions& options) -> QCoro::Task<void> {
         auto& b = backends();
         const auto& settings = DeploymentSettings::instance();
-        b.auth = std::make_unique<Auth>(AuthSettings{settings.endpoint("identity"), {}, options.apiKey});
+        // The ID-token renewal has an address of its own: the cloud service serves it on another host.
+        b.auth = std::make_unique<Auth>(
+            AuthSettings{settings.endpoint("identity"), settings.endpoint("identityToken"), options.apiKey});
         Auth::setInstance(b.auth.get());
         b.storage = std::make_unique<Storage>(StorageSettings{settings.endpoint("storage"), options.storageBucket},
                                               *b.auth);

@@ -17,6 +17,13 @@ Auth* g_instance = nullptr;
 // The ID token is renewed this long before it expires (or at half its life when that is shorter).
 constexpr qint64 kRenewalMarginMs = 5 * 60 * 1000;
 constexpr qint64 kRetryMs = 30 * 1000;
+constexpr qint64 kMaxRetryMs = 16 * 60 * 1000;
+
+// Only an answer about the account ends the session; anything else may pass and is retried.
+bool endsTheSession(const QString& code) {
+    return code == "user-disabled" || code == "user-token-expired" || code == "user-not-found" ||
+           code == "invalid-user-token";
+}
 
 QString textOf(const ValueMap& map, const char* key) {
     const Value* value = map.find(key);
@@ -50,8 +57,9 @@ qint64 secondsOf(const QString& text) {
 
 }  // namespace
 
-QString authErrorCode(const QString& serviceMessage) {
+QString authErrorCode(const QString& serviceMessage, int httpStatus) {
     static const std::map<QString, QString> codes{
+        {"MISSING_IDENTIFIER", "missing-identifier"},
         {"INVALID_CUSTOM_TOKEN", "invalid-custom-token"},
         {"MISSING_CUSTOM_TOKEN", "internal-error"},
         {"CREDENTIAL_MISMATCH", "custom-token-mismatch"},
@@ -68,7 +76,9 @@ QString authErrorCode(const QString& serviceMessage) {
     // The service may add detail after " : ".
     const QString key = serviceMessage.section(" : ", 0, 0).trimmed();
     if (const auto it = codes.find(key); it != codes.end()) return it->second;
-    if (key.startsWith("API key not valid")) return "invalid-api-key";
+    if (key.startsWith("API key not valid") || key.startsWith("API key expired")) return "invalid-api-key";
+    // The service refuses a key that may not call it (restricted, blocked) with a 403.
+    if (httpStatus == 403) return "app-not-authorized";
     return "internal-error";
 }
 
@@ -134,7 +144,7 @@ QCoro::Task<QByteArray> Auth::post(QString url, QByteArray body, QByteArray cont
         if (error && error->isMap()) message = textOf(error->toMap(), "message");
     } catch (const std::exception&) {
     }
-    throw AuthException(authErrorCode(message), message);
+    throw AuthException(authErrorCode(message, status), message);
 }
 
 QCoro::Task<AuthUser> Auth::signInWithCustomToken(QString token) {
@@ -164,6 +174,7 @@ void Auth::start(Session session, qint64 expiresInSeconds) {
     const qint64 lifetimeMs = expiresInSeconds * 1000;
     session.expiresAtMs = QDateTime::currentMSecsSinceEpoch() + lifetimeMs;
     session_ = std::move(session);
+    failedRenewals_ = 0;
     scheduleRenewal(lifetimeMs - std::min(kRenewalMarginMs, lifetimeMs / 2));
     publish();
 }
@@ -207,17 +218,24 @@ QCoro::Task<void> Auth::renew() {
         start(std::move(session), secondsOf(textOf(reply, "expires_in")));
     } catch (const AuthException& error) {
         if (!self || !session_ || session_->refreshToken != presented) co_return;
-        if (error.code() == "network-request-failed" || error.code() == "too-many-requests") {
-            scheduleRenewal(kRetryMs);
-        } else {
-            // The service refused the session (revoked or unknown account): the user is signed out.
+        if (endsTheSession(error.code())) {
+            // The service refused the account (disabled, deleted, token revoked): signed out.
             session_.reset();
             stopRenewal();
             publish();
+        } else {
+            retryRenewal();
         }
     } catch (const std::exception&) {
-        if (self && session_) scheduleRenewal(kRetryMs);
+        if (self && session_) retryRenewal();
     }
+}
+
+void Auth::retryRenewal() {
+    // A growing pause, so a service that is down is not hammered by every console.
+    const qint64 delay = std::min(kMaxRetryMs, kRetryMs << std::min(failedRenewals_, 10));
+    ++failedRenewals_;
+    scheduleRenewal(delay);
 }
 
 QCoro::Task<QString> Auth::idToken() {

@@ -63,11 +63,13 @@ private:
     void start(Session session, qint64 expiresInSeconds);
     void scheduleRenewal(qint64 delayMs);
     void stopRenewal();
+    void retryRenewal();
     void publish();
 
     AuthSettings settings_;
     HttpClient http_;
     Timer* renewal_ = nullptr;
+    int failedRenewals_ = 0;
     std::optional<Session> session_;
     struct Listeners;
     std::shared_ptr<Listeners> listeners_;

@@ -20,6 +20,6 @@ private:
 };
 
 // The client's code for an error message of the service ("EMAIL_NOT_FOUND" gives "user-not-found").
-QString authErrorCode(const QString& serviceMessage);
+QString authErrorCode(const QString& serviceMessage, int httpStatus = 400);
 
 }  // namespace palvo

@@ -87,6 +87,61 @@ TEST_F(AuthTest, IdTokenIsRenewedBeforeItExpires) {
     EXPECT_NE(await(auth.idToken()), first);
 }
 
+// The ID token's renewal against a token endpoint that answers as a test says: only an answer about
+// the account ends the session; an outage or a server fault keeps it and tries again later.
+TEST_F(AuthTest, ARenewalFailureSignsOutOnlyForAnAnswerAboutTheAccount) {
+    services::ServiceConfig config = testServiceConfig();
+    config.idTokenLifetime = 2;
+    ServicesFixture shortLived(config);
+    shortLived.store->putAccount("admin-uid-1", "admin@gym.test", "pw");
+    services::HttpReply answer;
+    int asked = 0;
+    shortLived.server->addRoute("POST", "/failing/v1/token", [&](const services::HttpRequest&) {
+        ++asked;
+        return answer;
+    });
+    const struct {
+        const char* name;
+        services::HttpReply reply;
+        bool staysSignedIn;
+    } cases[] = {
+        {"outage", {503, "text/plain", "unavailable"}, true},
+        {"server fault", {500, "application/json", R"({"error":{"message":"INTERNAL"}})"}, true},
+        {"not found", {404, "text/html", "<html/>"}, true},
+        {"token expired", {400, "application/json", R"({"error":{"message":"TOKEN_EXPIRED"}})"}, false},
+        {"refresh token refused", {400, "application/json", R"({"error":{"message":"INVALID_REFRESH_TOKEN"}})"}, false},
+        {"account disabled", {400, "application/json", R"({"error":{"message":"USER_DISABLED"}})"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.reply;
+        asked = 0;
+        Auth auth(AuthSettings{shortLived.base + "/identity", shortLived.base + "/failing", "api-key"});
+        await(auth.signInWithCustomToken(shortLived.store->issueToken(services::TokenKind::Custom, "admin-uid-1", 60)));
+        ASSERT_TRUE(waitUntil([&] { return asked > 0; }, 5000));
+        // The answer reaches the client a moment after the server saw the request.
+        waitUntil([&] { return !auth.currentUser(); }, 500);
+        EXPECT_EQ(auth.currentUser().has_value(), c.staysSignedIn);
+    }
+}
+
+TEST(AuthErrorCode, TheServicesAnswersMapToTheClientsCodes) {
+    const struct {
+        const char* message;
+        int status;
+        const char* code;
+    } cases[] = {
+        {"MISSING_IDENTIFIER", 400, "missing-identifier"},
+        {"EMAIL_NOT_FOUND", 400, "user-not-found"},
+        {"INVALID_REFRESH_TOKEN : detail", 400, "invalid-user-token"},
+        {"API key not valid. Please pass a valid API key.", 400, "invalid-api-key"},
+        {"API key expired. Please renew the API key.", 400, "invalid-api-key"},
+        {"Requests to this API method are blocked.", 403, "app-not-authorized"},
+        {"SOMETHING_NEW", 400, "internal-error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(authErrorCode(c.message, c.status), c.code) << c.message;
+}
+
 TEST_F(AuthTest, PasswordResetEmail) {
     Auth auth(settings());
     await(auth.sendPasswordResetEmail("ADMIN@gym.test"));

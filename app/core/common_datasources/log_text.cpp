@@ -1,12 +1,29 @@
 #include "app/core/common_datasources/log_text.h"
 
+#include "platform/logging/logger.h"
+
 #include <QDateTime>
+#include <QSet>
 
 namespace palvo {
 
+namespace {
+
+// Personal data and secrets never reach a log line whole: contact details, birth dates, push tokens,
+// and picture addresses, which carry the file host's download token.
+bool isPersonal(const QString& key) {
+    static const QSet<QString> keys{"email", "partnerEmail", "phone_number", "phoneNumber", "date_of_birth",
+                                    "deviceToken", "imagePath", "image_source", "image_path", "imageUrl",
+                                    "gymImagePath", "paymentApiKey", "address"};
+    return keys.contains(key);
+}
+
+}  // namespace
+
 QString mapLogText(const ValueMap& map) {
     QStringList entries;
-    for (const auto& [key, value] : map) entries << key + ": " + valueLogText(value);
+    for (const auto& [key, value] : map)
+        entries << key + ": " + (isPersonal(key) && !value.isNull() ? maskSecret(valueLogText(value)) : valueLogText(value));
     return '{' + entries.join(", ") + '}';
 }
 

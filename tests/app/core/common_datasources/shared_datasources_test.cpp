@@ -4,6 +4,7 @@
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 #include "app/core/common_datasources/gym_subscription_datasource/gym_subscription_datasource.h"
 #include "app/core/common_datasources/launch_web/web_launcher.h"
+#include "app/core/common_datasources/log_text.h"
 #include "platform/url_launcher/url_launcher.h"
 
 namespace palvo::test {
@@ -22,7 +23,7 @@ TEST_F(SharedDatasources, GetAdminStoresOnlyWhatItCouldRead) {
     const AdminModel admin = await(GetUserDataSource::instance().getAdmin("a1"));
     EXPECT_EQ(admin.user_ID, "a1");
     EXPECT_EQ(user().admin.value(), admin);
-    EXPECT_TRUE(logs.filter("Successfully got admin\nCurrent admin\n {email: a1@palvo.test, name: Ana Pop").size() == 1)
+    EXPECT_TRUE(logs.filter("Successfully got admin\nCurrent admin\n {email: a1@p***, name: Ana Pop").size() == 1)
         << logs.join('\n').toStdString();
 
     // An unreadable document, a missing one and no id at all leave the signed-in administrator as is.
@@ -114,6 +115,27 @@ TEST_F(SharedDatasources, WebLauncherOpensOnlyWebAddresses) {
     }
     url_launcher::setOpener(nullptr);
     EXPECT_EQ(opened, QList<QUrl>({QUrl("https://palvo.test/privacy?lang=en"), QUrl("HTTP://palvo.test/")}));
+}
+
+}  // namespace
+}  // namespace palvo::test
+
+namespace palvo::test {
+namespace {
+
+TEST(LogText, PersonalDataAndPictureTokensAreMaskedNullsAndTheRestShown) {
+    const ValueMap admin{{"name", "Ana Pop"},
+                         {"email", "ana.pop@gym.test"},
+                         {"phone_number", "+40 712 345 678"},
+                         {"date_of_birth", "1990-05-01"},
+                         {"imagePath", "http://127.0.0.1:4000/storage/a.png?token=secret-download-token"},
+                         {"deviceToken", Value()},
+                         {"nested", ValueMap{{"phone_number", "+40 799 000 111"}}}};
+    const QString line = mapLogText(admin);
+    for (const char* hidden : {"ana.pop@gym.test", "712 345", "1990-05-01", "secret-download-token", "799 000"})
+        EXPECT_FALSE(line.contains(hidden)) << hidden << " in " << line.toStdString();
+    EXPECT_TRUE(line.contains("name: Ana Pop"));
+    EXPECT_TRUE(line.contains("deviceToken: null"));
 }
 
 }  // namespace

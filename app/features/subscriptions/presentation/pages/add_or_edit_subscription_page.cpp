@@ -167,13 +167,15 @@ void AddOrEditSubscriptionPage::initSubscriptionState() {
 
 QWidget* AddOrEditSubscriptionPage::textField(const QString& name, const QString& hint,
                                               const palvo::FieldValidator& validator, TextEditingController* controller,
-                                              QWidget* parent) {
-    return new palvo::RegularTextField({.name = name,
-                                        .hint = hint,
-                                        .validator = validator,
-                                        .controller = controller,
-                                        .onSubmitted = [this](const QString&) { validateShownFields(); }},
-                                       parent);
+                                              const Rx<bool>* guard, QWidget* parent) {
+    auto* field = new palvo::RegularTextField({.name = name,
+                                               .hint = hint,
+                                               .validator = validator,
+                                               .controller = controller,
+                                               .onSubmitted = [this](const QString&) { validateShownFields(); }},
+                                              parent);
+    fields_.emplace_back(field, guard);
+    return field;
 }
 
 void AddOrEditSubscriptionPage::build() {
@@ -213,8 +215,8 @@ void AddOrEditSubscriptionPage::build() {
     const auto whole = compose({required(), rules::wholeNumber()});
     const auto discount = rules::discountChecks([this] { return price_.text(); });
 
-    column->addWidget(textField("title-subscription", tr2("Title", "Titlu"), required(), &title_, form_));
-    column->addWidget(textField("price-subscription", tr2("Price", "Preț"), amount, &price_, form_));
+    column->addWidget(textField("title-subscription", tr2("Title", "Titlu"), required(), &title_, nullptr, form_));
+    column->addWidget(textField("price-subscription", tr2("Price", "Preț"), amount, &price_, nullptr, form_));
 
     // A check box with the field it guards; the field keeps its text while the box is off. The hint
     // is the check box's text unless told.
@@ -223,7 +225,7 @@ void AddOrEditSubscriptionPage::build() {
                                  const QString& hint = {}) {
         column->addWidget(checkBox(text, on, form_));
         QWidget* group = section(on, form_);
-        group->layout()->addWidget(textField(name, hint.isEmpty() ? text : hint, validator, field, group));
+        group->layout()->addWidget(textField(name, hint.isEmpty() ? text : hint, validator, field, &on, group));
         column->addWidget(group);
     };
     const QString startHour = tr2("Restricted start hour", "Oră de început restricționată");
@@ -253,8 +255,10 @@ void AddOrEditSubscriptionPage::build() {
     column->addWidget(checkBox(tr2("Enable recurring on card payments", "Activează plățile recurente pe card"),
                                s.isRecurringPaymentChecked, form_));
     QWidget* levelTwo = section(s.isLevelTwoAccessEnabled, form_);
-    levelTwo->layout()->addWidget(textField("level-two-access-title", "Sauna Access", required(), &levelTwoTitle_, levelTwo));
-    levelTwo->layout()->addWidget(textField("level-two-access-code", "L2A001", required(), &levelTwoCode_, levelTwo));
+    levelTwo->layout()->addWidget(textField("level-two-access-title", "Sauna Access", required(), &levelTwoTitle_,
+                                            &s.isLevelTwoAccessEnabled, levelTwo));
+    levelTwo->layout()->addWidget(textField("level-two-access-code", "L2A001", required(), &levelTwoCode_,
+                                            &s.isLevelTwoAccessEnabled, levelTwo));
     column->addWidget(levelTwo);
 
     textSection(tr2("Classic discount", "Reducere clasică"), s.isClassicDiscountEnabled, "classic-discount-field",
@@ -272,7 +276,8 @@ void AddOrEditSubscriptionPage::build() {
     recurring->layout()->addWidget(
         dropDown(monthEntries_, s.selectedClassicRecurringPeriod, "classicRecurringPeriodDropDown", recurring));
     recurring->layout()->addWidget(
-        textField("classic-recurring-discount-field", "10 RON", discount, &classicRecurringDiscount_, recurring));
+        textField("classic-recurring-discount-field", "10 RON", discount, &classicRecurringDiscount_,
+                  &s.isClassicRecurringDiscountEnabled, recurring));
     column->addWidget(recurring);
 
     column->addWidget(checkBox(tr2("Classic recurring with end period", "Reducere clasică recurentă cu perioadă de final"),
@@ -292,7 +297,7 @@ void AddOrEditSubscriptionPage::build() {
     withEnd->layout()->addWidget(caption(tr2("End after this period", "Se termină după această perioadă"), withEnd));
     withEnd->layout()->addWidget(dropDown(monthEntries_, s.selectedRecurringWithPeriodEnd, "recurringEndDropDown", withEnd));
     withEnd->layout()->addWidget(textField("classic-recurring-with-ending-discount-field", "10 RON", discount,
-                                           &recurringWithPeriodDiscount_, withEnd));
+                                           &recurringWithPeriodDiscount_, &s.isRecurringWithPeriodEnabled, withEnd));
     column->addWidget(withEnd);
 
     column->addWidget(checkBox(tr2("Enable subscription only for this gym", "Activează abonamentul doar pentru această sală"),
@@ -308,10 +313,12 @@ void AddOrEditSubscriptionPage::build() {
     column->addStretch(1);
 }
 
+// Decided by the sections' state, not by what is drawn: a section turned on is checked even before
+// the form has redrawn.
 bool AddOrEditSubscriptionPage::validateShownFields() {
     bool valid = true;
-    for (palvo::FormField* field : form_->findChildren<palvo::FormField*>())
-        if (field->isVisibleTo(form_)) valid = field->validate() && valid;
+    for (const auto& [field, guard] : fields_)
+        if (!guard || guard->value()) valid = field->validate() && valid;
     return valid;
 }
 
@@ -412,18 +419,20 @@ void AddOrEditSubscriptionPage::onSavePressed() {
 QCoro::Task<void> AddOrEditSubscriptionPage::save(QPointer<AddOrEditSubscriptionPage> page,
                                                   QPointer<SubscriptionsController> controller, bool isEdit,
                                                   QString gymName, QString code, SubscriptionTypeValues values) {
-    // Cleared however the write ends, so a failed save can be tried again.
-    struct Done {
-        QPointer<AddOrEditSubscriptionPage> page;
-        ~Done() {
-            if (page) page->writing_ = false;
-        }
-    } done{page};
+    // After a write that landed the page only closes: a press that slips in meanwhile writes nothing.
+    // A failed write lets the user try again.
     if (!controller) co_return;
     bool written = true;
-    if (isEdit) written = co_await controller->editSubscription(std::move(gymName), std::move(code), std::move(values));
-    else co_await controller->createNewSubscriptionApi(std::move(gymName), std::move(values));
-    if (written && page) palvo::PalvoDialogHandler::closeDialogOf(page);
+    try {
+        if (isEdit) written = co_await controller->editSubscription(std::move(gymName), std::move(code), std::move(values));
+        else co_await controller->createNewSubscriptionApi(std::move(gymName), std::move(values));
+    } catch (...) {
+        if (page) page->writing_ = false;
+        throw;
+    }
+    if (!page) co_return;
+    if (!written) page->writing_ = false;
+    else palvo::PalvoDialogHandler::closeDialogOf(page);
 }
 
 void AddOrEditSubscriptionPage::onDeletePressed() {
@@ -448,15 +457,13 @@ void AddOrEditSubscriptionPage::onDeletePressed() {
 QCoro::Task<void> AddOrEditSubscriptionPage::remove(QPointer<AddOrEditSubscriptionPage> page,
                                                     QPointer<SubscriptionsController> controller, QString gymName,
                                                     QString code) {
-    struct Done {
-        QPointer<AddOrEditSubscriptionPage> page;
-        ~Done() {
-            if (page) page->writing_ = false;
-        }
-    } done{page};
     if (!controller) co_return;
     const bool removed = co_await controller->removeSubscriptionFromGym(std::move(gymName), std::move(code));
-    if (!removed || !page) co_return;
+    if (!page) co_return;
+    if (!removed) {
+        page->writing_ = false;
+        co_return;
+    }
     page->confirmation_.close();
     palvo::PalvoDialogHandler::closeDialogOf(page);
 }

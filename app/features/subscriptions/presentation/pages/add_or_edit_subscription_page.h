@@ -5,14 +5,18 @@
 #include "app/features/subscriptions/domain/subscription_type_values.h"
 #include "app/features/subscriptions/presentation/pages/subscription_type_inputs.h"
 #include "platform/navigation/overlay.h"
+#include "platform/reactive/rx.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class SubscriptionsController;
 namespace palvo {
+class FormField;
 class PalvoForm;
 }
 
@@ -44,8 +48,9 @@ private:
                                     QString gymName, QString code);
 
     std::optional<QString> sectionText(bool on, const palvo::TextEditingController& field) const;
+    // A field checked only while `guard` (its section) is on, or always when there is none.
     QWidget* textField(const QString& name, const QString& hint, const palvo::FieldValidator& validator,
-                       palvo::TextEditingController* controller, QWidget* parent);
+                       palvo::TextEditingController* controller, const palvo::Rx<bool>* guard, QWidget* parent);
 
     const bool isEdit_;
     const QString gymName_;
@@ -55,6 +60,7 @@ private:
     QStringList monthEntries_;
     palvo::PalvoForm* form_ = nullptr;
     palvo::OverlayHandle confirmation_;
+    std::vector<std::pair<palvo::FormField*, const palvo::Rx<bool>*>> fields_;
     bool writing_ = false;
 
     palvo::TextEditingController title_, price_, hourEnd_, hourStart_, sessions_, maxAge_, minAge_, levelTwoTitle_,

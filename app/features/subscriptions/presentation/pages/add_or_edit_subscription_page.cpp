@@ -446,10 +446,11 @@ void AddOrEditSubscriptionPage::onDeletePressed() {
         tr2("Are you sure you want to delete this subscription type?",
             "Ești sigur că vrei să ștergi acest tip de abonament?"),
         kWarningIcon,
-        [this, code] {
-            if (writing_) return;
-            writing_ = true;
-            palvo::runDetached(remove(this, &controller_, gymName_, code), QStringLiteral("deleteSubscriptionType"));
+        [self = QPointer<AddOrEditSubscriptionPage>(this), code] {
+            if (!self || self->writing_) return;
+            self->writing_ = true;
+            palvo::runDetached(remove(self, &self->controller_, self->gymName_, code),
+                               QStringLiteral("deleteSubscriptionType"));
         },
         tr2("Warning", "Atenționare"), options));
 }

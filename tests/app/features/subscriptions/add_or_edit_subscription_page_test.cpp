@@ -14,7 +14,6 @@
 #include "tests/app/features/subscriptions/subscriptions_fixture.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

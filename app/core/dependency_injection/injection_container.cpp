@@ -19,6 +19,9 @@
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/subscriptions/data/datasource/subscriptions_datasource.h"
+#include "app/features/subscriptions/data/repository/subscriptions_repository_impl.h"
+#include "app/features/subscriptions/presentation/controller/subscriptions_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -63,6 +66,7 @@ void PalvoDI::injectDataSources() {
     // 3 GymHistoryDatasource
     // 4 NewsFeedDatasource
     // 5 SubscriptionsDatasource
+    injector().registerLazySingleton<SubscriptionsDatasource>([] { return std::make_shared<SubscriptionsDatasource>(); });
     // 6 DetailsDatasource
     // 7 AddMemberDatasource
     // 8 ProfileDatasource
@@ -83,6 +87,8 @@ void PalvoDI::injectStates() {
     injector().registerFactory<LoadApplicationState>([] { return std::make_shared<LoadApplicationState>(); });
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
+    injector().registerFactory<SubscriptionsControllerState>(
+        [] { return std::make_shared<SubscriptionsControllerState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
 }
 
@@ -95,6 +101,8 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
     injector().registerLazySingleton<AuthenticationRepository>(
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
+    injector().registerLazySingleton<SubscriptionsRepository>(
+        [] { return std::make_shared<SubscriptionsRepositoryImpl>(injector().get<SubscriptionsDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
 }
@@ -126,6 +134,10 @@ void PalvoDI::injectControllers() {
     // 7 GymAccessHistoryController (lazy)
     // 8 NewsFeedController (lazy)
     // 9 SubscriptionsController (lazy)
+    controllers().lazyPut<SubscriptionsController>([] {
+        return std::make_unique<SubscriptionsController>(injector().get<SubscriptionsControllerState>(),
+                                                         injector().get<SubscriptionsRepository>());
+    });
     // 10 DetailsController (lazy)
     // 11 ProfileController (lazy)
     // 12 SelectedMemberController (lazy)

@@ -1,12 +1,14 @@
 #include "app/features/dashboard/presentation/pages/dashboard_page.h"
 
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
+#include "app/core/common_controllers/user_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/dashboard/presentation/pages/active_users_history_page_view.h"
 #include "app/features/dashboard/presentation/pages/home_page.h"
 #include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
 #include "app/features/dashboard/presentation/widgets/feed_start_error.h"
 #include "app/features/logistics/presentation/pages/logistics_page.h"
+#include "app/features/subscriptions/presentation/pages/subscriptions_page.h"
 #include "app/localization/app_localizations.h"
 #include "platform/reactive/binding.h"
 #include "platform/registry/controller_registry.h"
@@ -45,7 +47,12 @@ QWidget* middlePanel(int selection) {
     const auto& t = palvo::appLocalizations();
     switch (selection) {
         case 0: return new FeaturePlaceholder(t.pick(QStringLiteral("News"), QStringLiteral("Știri")));
-        case 1: return new FeaturePlaceholder(t.pick(QStringLiteral("Subscriptions"), QStringLiteral("Abonamente")));
+        case 1: {
+            const auto& gym = palvo::controllers().find<DashboardController>().state().gym.value();
+            const auto& admin = palvo::controllers().find<UserController>().admin.value();
+            return new SubscriptionsPage(gym.subscriptionTypes.value_or(QList<palvo::ValueMap>{}),
+                                         admin.current_gym.value_or(QString()));
+        }
         case 2:
             return new FeaturePlaceholder(
                 t.pick(QStringLiteral("Information & Details"), QStringLiteral("Informații și detalii")));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/features/subscriptions/domain/subscription_type_values.h"
+
+#include <QCoroTask>
+#include <QString>
+
+// The writes of a gym's subscription types (the array `subscriptionTypes` of gyms/<gym name>).
+class SubscriptionsRepository {
+public:
+    virtual ~SubscriptionsRepository() = default;
+
+    // Appends a new type with a new code. A failure reaches the caller.
+    virtual QCoro::Task<void> createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) = 0;
+    // Changes the first type with the code. True when it was written; never fails to the caller.
+    virtual QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values) = 0;
+    // Removes every type with the code. True when one was removed; never fails to the caller.
+    virtual QCoro::Task<bool> removeSubscriptionFromGym(QString gymName, QString subscriptionCode) = 0;
+};

@@ -53,8 +53,12 @@ protected:
 TEST_P(SignInScreens, LoadingScreen) {
     // As it is while the start-up sequence runs (it starts only after the page's first frame).
     controllers().find<LoadApplicationController>().state->isLoading.set(true);
-    renderScreen(new LoadApplicationPage, "loading_screen", lang(), {1280, 720});
-    EXPECT_TRUE(controllers().find<LoadApplicationController>().state->isLoading.value());
+    const QImage image = renderScreen(new LoadApplicationPage, "loading_screen", lang(), {1280, 720});
+    // The indicator's white balls are drawn in the middle of the page.
+    int white = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 600; x < 680; ++x) white += image.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, 50);
 }
 
 TEST_P(SignInScreens, SignInScreenDesktop) {

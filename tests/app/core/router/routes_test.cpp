@@ -10,6 +10,7 @@
 #include "platform/connectivity/connectivity.h"
 #include "platform/navigation/navigator.h"
 #include "platform/registry/controller_registry.h"
+#include "tests/services/services_fixture.h"
 
 namespace {
 
@@ -83,9 +84,26 @@ TEST_F(Routes, ConnectivityEventMarksTheAppLoadedAndShowsNoPage) {
 }
 
 TEST_F(Routes, SignInStateFollowsTheAuthenticationClient) {
+    // A real sign-in and sign-out of the authentication client against the local identity service.
+    palvo::test::ServicesFixture services;
+    services.store->putAccount("uid-1", "a@b.c", "pw");
+    palvo::Auth live(palvo::AuthSettings{services.base + "/identity", {}, "api-key"});
+    palvo::Auth::setInstance(&live);
+    palvo::controllers().reset();
+    palvo::controllers().put<AuthenticationGuardController>([] { return std::make_unique<AuthenticationGuardController>(); });
+    RouteFlags::appLoaded = true;
     EXPECT_FALSE(AuthenticationGuardController::instance().isLoggedIn());
-    signIn();
+    EXPECT_EQ(navigator.resolve("/dashboard"), "/authentication");
+
+    palvo::test::await(live.signInWithCustomToken(services.store->issueToken(palvo::services::TokenKind::Custom, "uid-1", 60)));
     EXPECT_TRUE(AuthenticationGuardController::instance().isLoggedIn());
+    EXPECT_EQ(navigator.resolve("/dashboard"), "/dashboard");
+
+    palvo::test::await(live.signOut());
+    EXPECT_FALSE(AuthenticationGuardController::instance().isLoggedIn());
+    EXPECT_EQ(navigator.resolve("/dashboard"), "/authentication");
+    palvo::controllers().reset();
+    palvo::Auth::setInstance(&auth);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The live count and today's list against the embedded store, with a fixed clock.
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
+#include "app/features/application/presentation/controller/load_application_controller.h"
+
 #include "platform/async/async.h"
 
 namespace palvo::test {
@@ -142,9 +144,29 @@ TEST_F(DashboardTest, PagesAreCreatedOnceAndOnlyForMenuEntries) {
     EXPECT_EQ(state().detailsSelection.value(), 3);
 }
 
-TEST_F(DashboardTest, VersionGettersFallBack) {
-    EXPECT_FALSE(dashboard().appVersion().isEmpty());
-    EXPECT_FALSE(dashboard().buildNumber().isEmpty());
+TEST_F(DashboardTest, VersionGettersReadThePackageInformationOrFallBack) {
+    // No loading controller at all: nothing was read at start.
+    EXPECT_EQ(dashboard().appVersion(), "1.0.0");
+    EXPECT_EQ(dashboard().buildNumber(), "1");
+
+    auto loading = std::make_shared<LoadApplicationState>();
+    controllers().put<LoadApplicationController>(std::make_unique<LoadApplicationController>(loading, nullptr));
+    const struct {
+        std::optional<PackageInfo> info;
+        const char* version;
+        const char* build;
+    } cases[] = {
+        {std::nullopt, "1.0.0", "1"},
+        {PackageInfo{"2.5.0", "7"}, "2.5.0", "7"},
+        {PackageInfo{"", ""}, "1.0.0", "1"},
+        {PackageInfo{"2.5.0", ""}, "2.5.0", "1"},
+    };
+    for (const auto& c : cases) {
+        loading->packageInfo.set(c.info);
+        DashboardController fresh(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+        EXPECT_EQ(fresh.appVersion(), c.version);
+        EXPECT_EQ(fresh.buildNumber(), c.build);
+    }
 }
 
 }  // namespace

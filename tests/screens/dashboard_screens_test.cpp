@@ -62,4 +62,14 @@ TEST_P(DashboardScreens, AccessHistoryPanelAndNarrowWindow) {
     renderScreen(new DashboardNavigatorLayer(), "dashboard_narrow", lang(), {900, 600});
 }
 
+TEST_P(DashboardScreens, DashboardAtTheWidthsItSupports) {
+    auto& state = controllers().find<DashboardController>().state();
+    for (const int width : {1024, 1152, 1920}) {
+        auto* layer = new DashboardNavigatorLayer();
+        ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        renderScreen(layer, QString("dashboard_w%1").arg(width), lang(), {width, width == 1920 ? 1080 : 720});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreens, ::testing::Values("en", "ro"));

@@ -1,5 +1,6 @@
 #include "app/components/cards/statistics_card_content_widget.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,26 +27,25 @@ QString wrappableAddress(QString address) {
     return address;
 }
 
-QLabel* twoLines(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+constexpr int kSmallestPhoto = 64;
+constexpr int kMargin = 16;
+constexpr int kSpacing = 16;
 }  // namespace
 
 StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& model, PhotoLoader loader, QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(16);
-    auto* column = new QVBoxLayout;
+    row_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    auto* row = row_;
+    row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    row->setSpacing(kSpacing);
+    column_ = new QVBoxLayout;
+    auto* column = column_;
     column->setSpacing(4);
     row->addLayout(column, 1);
 
-    name_ = twoLines(this);
+    name_ = new ElidedLabel(2, this);
     name_->setText(model.name.value_or(QString()));
-    email_ = twoLines(this);
+    email_ = new ElidedLabel(2, this);
     email_->setText(wrappableAddress(model.email.value_or(QString())));
     column->addWidget(name_);
     column->addWidget(email_);
@@ -71,7 +71,7 @@ StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& m
     column->addStretch(1);
 
     photo_ = new RoundNetworkPhoto(kPhoto, std::move(loader), this);
-    row->addWidget(photo_, 0, Qt::AlignTop);
+    row->addWidget(photo_, 0, Qt::AlignTop | Qt::AlignLeft);
     photo_->setAddress(model.image_path.value_or(QString()));
 
     new WindowSizeWatcher(this, [this](QSize window) {
@@ -83,6 +83,25 @@ StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& m
             applyTextStyle(time, {palvoFont(400, wide ? 16 : 14), colors::text});
         }
     });
+}
+
+bool StatisticsCardContentWidget::isPhotoAbove() const { return row_->direction() == QBoxLayout::BottomToTop; }
+
+void StatisticsCardContentWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The clock rows never shrink. Beside them the photo gives up size down to kSmallestPhoto; when even
+    // that does not fit it goes on top at full size. Every card measures against the widest row a
+    // card can have, so the cards of one list all look alike.
+    const QFont word = name_->font().pixelSize() >= 20 ? palvoFont(700, 16) : palvoFont(700, 14);
+    const QFont time = name_->font().pixelSize() >= 20 ? palvoFont(400, 16) : palvoFont(400, 14);
+    const int widestRow = 20 + 6 + QFontMetrics(word).horizontalAdvance(kCheckOut) + 6 +
+                          QFontMetrics(time).horizontalAdvance(QStringLiteral("00:00")) + 4;
+    const int room = width() - 2 * kMargin - kSpacing - widestRow;
+    const bool above = room < kSmallestPhoto;
+    const int side = above ? kPhoto : std::min(room, kPhoto);
+    if (photo_->width() != side) photo_->setFixedSize(side, side);
+    const auto direction = above ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight;
+    if (row_->direction() != direction) row_->setDirection(direction);
 }
 
 QWidget* StatisticsCardContentWidget::clockRow(const QString& iconPath, const QString& word, const QString& time,
@@ -98,6 +117,8 @@ QWidget* StatisticsCardContentWidget::clockRow(const QString& iconPath, const QS
     timeLabel->setTextFormat(Qt::PlainText);
     applyTextStyle(wordLabel, {palvoFont(700, 16), colors::text});
     applyTextStyle(timeLabel, {palvoFont(400, 16), colors::text});
+    wordLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    timeLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(wordLabel);
     layout->addWidget(timeLabel);
     layout->addStretch(1);

@@ -75,6 +75,32 @@ TEST(StatisticsCardView, ShowsOnlyThePresentClockRows) {
     EXPECT_TRUE(palvo::test::waitUntil([&] { return both.card->content()->photo()->status() == RoundNetworkPhoto::Status::Failed; }));
 }
 
+TEST(StatisticsCardView, NarrowCardsShortenLongTextsAndKeepEveryClockRowWhole) {
+    CheckedInModel model = record("08:15", "09:40");
+    model.name = "Alexandra-Maria Constantinescu-Popescu de la Vale Lunga";
+    model.email = "alexandra.constantinescu.popescu.vale.lunga@a-very-long-mail-domain.example.com";
+    for (const int width : {260, 300, 420, 800}) {
+        SCOPED_TRACE(width);
+        Shown shown(model, 1280);
+        shown.card->setFixedWidth(width);
+        shown.card->adjustSize();
+        QCoreApplication::processEvents();
+        auto* content = shown.card->content();
+        for (QLabel* time : content->times()) EXPECT_GE(time->width(), time->sizeHint().width()) << time->text().toStdString();
+        for (ElidedLabel* text : {content->name(), content->email()}) {
+            QString whole = text->text();
+            whole.remove(QChar(0x200B));
+            EXPECT_EQ(text->toolTip(), text->isElided() ? whole : QString());
+            EXPECT_LE(text->heightForWidth(text->width()), 2 * text->fontMetrics().height()) << "at most two lines";
+        }
+        // The photo stays inside the card, beside the rows or above them.
+        EXPECT_LE(content->photo()->geometry().right(), content->width());
+        if (width >= 420) {
+            EXPECT_FALSE(content->isPhotoAbove());
+        }
+    }
+}
+
 TEST(StatisticsCardView, TextSizesSwitchAtFourHundredWide) {
     CheckedInModel model = record("08:15", {}, "08:20");
     model.email = "a@b.ro";

@@ -2,6 +2,8 @@
 // gym is shown, a second process adds a check-in, and the count and today's list follow.
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
+#include "app/components/common_custom_widgts/elided_label.h"
+
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/common_models/admin_model.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
@@ -46,7 +48,7 @@ protected:
     QLabel* label(const char* name) const { return layer->findChild<QLabel*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return label(name) ? label(name)->text() : QString(); }
     bool listShows(const QString& name) const {
-        for (QLabel* l : layer->findChildren<QLabel*>())
+        for (ElidedLabel* l : layer->findChildren<ElidedLabel*>())
             if (l->text() == name && l->isVisible()) return true;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/features/dashboard/presentation/widgets/presentation_menu_widget.h"
 
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/image_network_palvo/palvo_image_network.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
 #include "app/core/theme/app_font_styles.h"
@@ -59,9 +60,13 @@ PresentationMenuWidget::PresentationMenuWidget(const Options& options, QWidget* 
     row->addWidget(picture(options.imagePath, this));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
-    auto* title = new QLabel(options.title, this);
+    // A long gym name or subtitle is shortened with "…" (its whole text as tool tip) when the bar is narrow.
+    auto* title = new palvo::ElidedLabel(1, this);
+    title->setText(options.title);
+    title->setObjectName(QStringLiteral("title"));
     palvo::applyTextStyle(title, fonts.createStyle(700, 20));
-    auto* subtitle = new QLabel(options.subtitle, this);
+    auto* subtitle = new palvo::ElidedLabel(1, this);
+    subtitle->setText(options.subtitle);
     palvo::applyTextStyle(subtitle, fonts.createStyle(300, 14, palvo::colors::divider));
     column->addStretch(1);
     column->addWidget(title);
@@ -73,7 +78,7 @@ PresentationMenuWidget::PresentationMenuWidget(const Options& options, QWidget* 
         column->addWidget(version);
     }
     column->addStretch(1);
-    row->addLayout(column);
+    row->addLayout(column, 1);
 }
 
 void PresentationMenuWidget::paintEvent(QPaintEvent*) {

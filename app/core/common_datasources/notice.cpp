@@ -14,4 +14,11 @@ void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message) 
     }
 }
 
+void raiseNotice(SnackbarType type, const QString& title, const QString& message) {
+    try {
+        CustomSnackBar::instance().generateCustomSnackBar(title, message, type);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace palvo

@@ -36,7 +36,8 @@ void appendUnlessStored(ValueArray& details, const ValueMap& entry) {
 QCoro::Task<QList<ValueMap>> rewriteDetails(QString gymId, std::function<void(ValueArray&)> change) {
     const palvo::DocumentReference gym = EnvironmentManager::instance().getGymsCollection().doc(gymId);
     ValueArray written;
-    co_await palvo::Firestore::instance().runTransaction([&](palvo::Transaction& t) -> QCoro::Task<void> {
+    // Functions are built before the co_await: g++ 12 mishandles temporaries inside one.
+    const std::function<QCoro::Task<void>(palvo::Transaction&)> body = [&](palvo::Transaction& t) -> QCoro::Task<void> {
         const palvo::DocumentSnapshot snapshot = co_await t.get(gym);
         if (!snapshot.exists())
             throw palvo::FirestoreError(palvo::FirestoreError::Code::NotFound, "no gym document " + gym.path());
@@ -51,7 +52,8 @@ QCoro::Task<QList<ValueMap>> rewriteDetails(QString gymId, std::function<void(Va
         palvo::WriteData data;
         data.set(kDetails, Value(details));
         t.update(gym, data);
-    });
+    };
+    co_await palvo::Firestore::instance().runTransaction(body);
     co_return entriesOf(written);
 }
 
@@ -65,7 +67,8 @@ QCoro::Task<QList<ValueMap>> DetailsDatasource::storeNewInfoInGym(QString conten
                                                                   QString title) {
     const ValueMap entry = infoEntry(content, infoType, title);
     try {
-        QList<ValueMap> entries = co_await rewriteDetails(gymId, [entry](ValueArray& details) { appendUnlessStored(details, entry); });
+        const std::function<void(ValueArray&)> change = [&entry](ValueArray& details) { appendUnlessStored(details, entry); };
+        QList<ValueMap> entries = co_await rewriteDetails(gymId, change);
         showLogsInfo("Stored new info into gym data set -- " + gymId);
         co_return entries;
     } catch (const std::exception& error) {
@@ -78,7 +81,8 @@ QCoro::Task<QList<ValueMap>> DetailsDatasource::removeInfoFromGym(QString conten
                                                                   QString title) {
     const ValueMap entry = infoEntry(content, infoType, title);
     try {
-        QList<ValueMap> entries = co_await rewriteDetails(gymId, [entry](ValueArray& details) { removeEqual(details, entry); });
+        const std::function<void(ValueArray&)> change = [&entry](ValueArray& details) { removeEqual(details, entry); };
+        QList<ValueMap> entries = co_await rewriteDetails(gymId, change);
         showLogsInfo("Removed information from Gym data set! -- " + gymId);
         co_return entries;
     } catch (const std::exception& error) {
@@ -89,10 +93,11 @@ QCoro::Task<QList<ValueMap>> DetailsDatasource::removeInfoFromGym(QString conten
 
 QCoro::Task<QList<ValueMap>> DetailsDatasource::editInfoInGym(ValueMap oldEntry, ValueMap newEntry, QString gymId) {
     try {
-        QList<ValueMap> entries = co_await rewriteDetails(gymId, [oldEntry, newEntry](ValueArray& details) {
+        const std::function<void(ValueArray&)> change = [&](ValueArray& details) {
             removeEqual(details, oldEntry);
             appendUnlessStored(details, newEntry);
-        });
+        };
+        QList<ValueMap> entries = co_await rewriteDetails(gymId, change);
         showLogsInfo("Edited info in gym data set -- " + gymId);
         co_return entries;
     } catch (const std::exception& error) {

@@ -28,7 +28,8 @@ bool matches(const Value& item, const QString& content, const Value& date) {
 // Reads gyms/<gymName>, changes its "news" array and writes it back in one transaction.
 QCoro::Task<void> rewriteNews(QString gymName, std::function<void(ValueArray&)> change) {
     const palvo::DocumentReference gym = EnvironmentManager::instance().getGymsCollection().doc(gymName);
-    co_await palvo::Firestore::instance().runTransaction([&](palvo::Transaction& t) -> QCoro::Task<void> {
+    // Functions are built before the co_await: g++ 12 mishandles temporaries inside one.
+    const std::function<QCoro::Task<void>(palvo::Transaction&)> body = [&](palvo::Transaction& t) -> QCoro::Task<void> {
         const palvo::DocumentSnapshot snapshot = co_await t.get(gym);
         if (!snapshot.exists())
             throw palvo::FirestoreError(palvo::FirestoreError::Code::NotFound, "no gym document " + gym.path());
@@ -42,7 +43,8 @@ QCoro::Task<void> rewriteNews(QString gymName, std::function<void(ValueArray&)> 
         palvo::WriteData data;
         data.set(kNews, Value(news));
         t.update(gym, data);
-    });
+    };
+    co_await palvo::Firestore::instance().runTransaction(body);
 }
 
 QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
@@ -61,10 +63,11 @@ QCoro::Task<void> NewsFeedDatasource::createNewPostApi(QString adminName, QStrin
                                                        QString gymName, QString imageUrl) {
     const ValueMap added = post(content, date, adminName, imageUrl);
     try {
-        co_await rewriteNews(gymName, [added](ValueArray& news) {
+        const std::function<void(ValueArray&)> change = [&added](ValueArray& news) {
             news.insert(news.begin(), Value(added));
             if (news.size() > std::size_t(kMaxPosts)) news.pop_back();
-        });
+        };
+        co_await rewriteNews(gymName, change);
         showLogsInfo("Created new post successfully -- " + gymName);
     } catch (const std::exception& error) {
         showLogsError("Failed to write new post \nWith error: " + errorText(error) + "!");
@@ -76,10 +79,11 @@ QCoro::Task<void> NewsFeedDatasource::createNewPostApi(QString adminName, QStrin
 QCoro::Task<void> NewsFeedDatasource::editPostFromGym(QString gymName, QString newContent, QString oldContent,
                                                       Value date) {
     try {
-        co_await rewriteNews(gymName, [&](ValueArray& news) {
+        const std::function<void(ValueArray&)> change = [&](ValueArray& news) {
             for (Value& item : news)
                 if (matches(item, oldContent, date)) item.toMap()[QStringLiteral("content")] = newContent;
-        });
+        };
+        co_await rewriteNews(gymName, change);
         showLogsInfo("Edited post successfully! -- " + gymName);
     } catch (const std::exception& error) {
         showLogsError("Failed to rewrite post \nWith error: " + errorText(error) + "!");
@@ -89,9 +93,10 @@ QCoro::Task<void> NewsFeedDatasource::editPostFromGym(QString gymName, QString n
 
 QCoro::Task<void> NewsFeedDatasource::removePostFromGym(QString content, Value date, QString gymName) {
     try {
-        co_await rewriteNews(gymName, [&](ValueArray& news) {
+        const std::function<void(ValueArray&)> change = [&](ValueArray& news) {
             std::erase_if(news, [&](const Value& item) { return matches(item, content, date); });
-        });
+        };
+        co_await rewriteNews(gymName, change);
         showLogsInfo("Removed post successfully! -- " + gymName);
     } catch (const std::exception& error) {
         showLogsError("Failed to delete post \nWith error: " + errorText(error) + "!");

@@ -30,6 +30,16 @@ palvo::FieldValidator linkCheck() {
     };
 }
 
+// The e-mail check comes first and, on this page, refuses an empty text as well.
+palvo::FieldValidator emailCheck() {
+    const QString invalid = QStringLiteral("This field requires a valid email address.");
+    return [invalid, email = palvo::FormValidators::email(invalid), required = palvo::FormValidators::required()](const QString& value) {
+        if (value.isEmpty()) return invalid;
+        const QString message = email(value);
+        return message.isEmpty() ? required(value) : message;
+    };
+}
+
 }  // namespace
 
 bool isLinkFormat(const QString& text) {
@@ -97,7 +107,7 @@ EmailInfoPage::EmailInfoPage(QString content, bool isEdit, QWidget* parent)
         {.name = QStringLiteral("email"),
          .label = QStringLiteral("Email"),
          .hint = QStringLiteral("Email"),
-         .validator = palvo::FormValidators::compose({palvo::FormValidators::email(), palvo::FormValidators::required()}),
+         .validator = emailCheck(),
          .initialValue = content,
          .onSubmitted = [this](const QString&) { form()->validate(); }}));
     finish();

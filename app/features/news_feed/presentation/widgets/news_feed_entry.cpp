@@ -2,6 +2,7 @@
 
 #include "app/components/buttons/option_buttons_widget/option_buttons_widget.h"
 #include "app/components/dialogs/modal_with_two_buttons/simple_alert_dialog_with_two_buttons.h"
+#include "app/components/containers/decorated_box.h"
 #include "app/components/dialogs/overlay_for.h"
 #include "app/components/dialogs/standard_dialog/palvo_dialog_handler.h"
 #include "app/components/image_network_palvo/palvo_image_network.h"
@@ -66,10 +67,7 @@ NewsFeedEntry::NewsFeedEntry(palvo::ValueMap post, QString gymName, bool isRestr
     : QWidget(parent), post_(std::move(post)), gymName_(std::move(gymName)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 10, 20, 10);
-    auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("newsCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#newsCard { background: %1; border-radius: 10px; }").arg(palvo::colors::css(palvo::colors::background)));
+    auto* card = new palvo::DecoratedBox(palvo::PalvoBoxDecorations::instance().standardBoxDecoration(), this);
     outer->addWidget(card);
 
     auto* column = new QVBoxLayout(card);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/logger/logger_mixin.h"
 #include "app/features/info_and_details_section/presentation/controller/details_state.h"
 #include "platform/registry/controller.h"
 
@@ -14,7 +13,7 @@ class UserController;
 
 // The gym's information entries: what the information panel shows and its three writes, in the
 // administrator's current gym.
-class DetailsController : public palvo::Controller, private LoggerMixin {
+class DetailsController : public palvo::Controller {
     Q_OBJECT
 public:
     DetailsController(std::shared_ptr<DetailsState> state, std::shared_ptr<DetailsRepository> repository);

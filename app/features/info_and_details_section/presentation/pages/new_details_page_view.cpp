@@ -14,7 +14,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using palvo::DetailInformationTypeBox;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/logger/logger_mixin.h"
 #include "app/features/news_feed/presentation/controller/news_feed_state.h"
 #include "platform/registry/controller.h"
 #include "platform/value/value.h"
@@ -17,7 +16,7 @@ class NewsFeedRepository;
 // The gym's news posts: publishing, editing and deleting. Each event is refused with a notice when
 // the administrator may not post news in the current gym, answers whether the post was written,
 // and tells the administrator with a notice when it was not.
-class NewsFeedController : public palvo::Controller, private LoggerMixin {
+class NewsFeedController : public palvo::Controller {
     Q_OBJECT
 public:
     NewsFeedController(std::shared_ptr<NewsFeedState> state, std::shared_ptr<NewsFeedRepository> repository);

@@ -14,10 +14,9 @@ void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message) 
     }
 }
 
-void raiseNotice(SnackbarType type, const NoticeText& title, const NoticeText& message) {
+void raiseNotice(SnackbarType type, const QString& title, const QString& message) {
     try {
-        const AppLocalizations& texts = appLocalizations();
-        CustomSnackBar::instance().generateCustomSnackBar(texts.pick(title.en, title.ro), texts.pick(message.en, message.ro), type);
+        CustomSnackBar::instance().generateCustomSnackBar(title, message, type);
     } catch (const std::exception&) {
     }
 }

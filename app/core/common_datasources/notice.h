@@ -9,10 +9,7 @@ namespace palvo {
 // texts registered yet) is left out: a data source's failure path must not fail in turn.
 using LocalizedText = QString (AppLocalizations::*)() const;
 void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message);
-// The same with a feature's own texts, each given in English and Romanian.
-struct NoticeText {
-    QString en, ro;
-};
-void raiseNotice(SnackbarType type, const NoticeText& title, const NoticeText& message);
+// The same with texts already chosen (a feature's own texts, picked per language).
+void raiseNotice(SnackbarType type, const QString& title, const QString& message);
 
 }  // namespace palvo

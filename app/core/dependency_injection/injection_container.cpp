@@ -18,10 +18,16 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/info_and_details_section/data/datsource/details_datasource.h"
+#include "app/features/info_and_details_section/data/repository/details_repository_impl.h"
+#include "app/features/info_and_details_section/presentation/controller/details_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
 #include "app/features/subscriptions/data/datasource/subscriptions_datasource.h"
 #include "app/features/subscriptions/data/repository/subscriptions_repository_impl.h"
 #include "app/features/subscriptions/presentation/controller/subscriptions_controller.h"
+#include "app/features/news_feed/data/datasource/news_feed_datasource.h"
+#include "app/features/news_feed/data/repository/news_feed_repository_impl.h"
+#include "app/features/news_feed/presentation/controller/news_feed_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -65,9 +71,11 @@ void PalvoDI::injectDataSources() {
     });
     // 3 GymHistoryDatasource
     // 4 NewsFeedDatasource
+    injector().registerLazySingleton<NewsFeedDatasource>([] { return std::make_shared<NewsFeedDatasource>(); });
     // 5 SubscriptionsDatasource
     injector().registerLazySingleton<SubscriptionsDatasource>([] { return std::make_shared<SubscriptionsDatasource>(); });
     // 6 DetailsDatasource
+    injector().registerLazySingleton<DetailsDatasource>([] { return std::make_shared<DetailsDatasource>(); });
     // 7 AddMemberDatasource
     // 8 ProfileDatasource
     // 9 DashboardDatasource
@@ -89,6 +97,8 @@ void PalvoDI::injectStates() {
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<SubscriptionsControllerState>(
         [] { return std::make_shared<SubscriptionsControllerState>(); });
+    injector().registerFactory<NewsFeedState>([] { return std::make_shared<NewsFeedState>(); });
+    injector().registerFactory<DetailsState>([] { return std::make_shared<DetailsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
 }
 
@@ -103,6 +113,10 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
     injector().registerLazySingleton<SubscriptionsRepository>(
         [] { return std::make_shared<SubscriptionsRepositoryImpl>(injector().get<SubscriptionsDatasource>()); });
+    injector().registerLazySingleton<NewsFeedRepository>(
+        [] { return std::make_shared<NewsFeedRepositoryImpl>(injector().get<NewsFeedDatasource>()); });
+    injector().registerLazySingleton<DetailsRepository>(
+        [] { return std::make_shared<DetailsRepositoryImpl>(injector().get<DetailsDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
 }
@@ -133,12 +147,18 @@ void PalvoDI::injectControllers() {
     });
     // 7 GymAccessHistoryController (lazy)
     // 8 NewsFeedController (lazy)
+    controllers().lazyPut<NewsFeedController>([] {
+        return std::make_unique<NewsFeedController>(injector().get<NewsFeedState>(), injector().get<NewsFeedRepository>());
+    });
     // 9 SubscriptionsController (lazy)
     controllers().lazyPut<SubscriptionsController>([] {
         return std::make_unique<SubscriptionsController>(injector().get<SubscriptionsControllerState>(),
                                                          injector().get<SubscriptionsRepository>());
     });
     // 10 DetailsController (lazy)
+    controllers().lazyPut<DetailsController>([] {
+        return std::make_unique<DetailsController>(injector().get<DetailsState>(), injector().get<DetailsRepository>());
+    });
     // 11 ProfileController (lazy)
     // 12 SelectedMemberController (lazy)
     // 13 AllMembersController (lazy)

@@ -9,7 +9,13 @@
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/info_and_details_section/data/datsource/details_datasource.h"
+#include "app/features/info_and_details_section/domain/details_repository.h"
+#include "app/features/info_and_details_section/presentation/controller/details_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/news_feed/data/datasource/news_feed_datasource.h"
+#include "app/features/news_feed/domain/news_feed_repository.h"
+#include "app/features/news_feed/presentation/controller/news_feed_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
@@ -74,6 +80,22 @@ TEST_F(Registration, TextsAreRegisteredOnceWhateverTheCalls) {
     const auto first = injector().get<palvo::AppLocalizations>();
     PalvoDI::instance().getAppLocalizationDependency(nullptr);
     EXPECT_EQ(first, injector().get<palvo::AppLocalizations>());
+}
+
+TEST_F(Registration, NewsAndInformationControllersAreLazyWithFreshStates) {
+    EXPECT_TRUE(controllers().isRegistered<NewsFeedController>());
+    EXPECT_TRUE(controllers().isRegistered<DetailsController>());
+    EXPECT_FALSE(controllers().isPrepared<NewsFeedController>());
+    EXPECT_FALSE(controllers().isPrepared<DetailsController>());
+    EXPECT_NE(injector().get<NewsFeedState>(), injector().get<NewsFeedState>());
+    EXPECT_NE(injector().get<DetailsState>(), injector().get<DetailsState>());
+    EXPECT_EQ(injector().get<NewsFeedRepository>(), injector().get<NewsFeedRepository>());
+    EXPECT_EQ(injector().get<DetailsRepository>(), injector().get<DetailsRepository>());
+    EXPECT_EQ(injector().get<NewsFeedDatasource>(), injector().get<NewsFeedDatasource>());
+    EXPECT_EQ(injector().get<DetailsDatasource>(), injector().get<DetailsDatasource>());
+    EXPECT_FALSE(controllers().find<DetailsController>().isClosed());
+    EXPECT_TRUE(controllers().remove<DetailsController>());
+    EXPECT_TRUE(controllers().isRegistered<DetailsController>()) << "the next look-up builds a new one";
 }
 
 }  // namespace

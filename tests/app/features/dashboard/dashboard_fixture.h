@@ -7,7 +7,13 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/info_and_details_section/data/datsource/details_datasource.h"
+#include "app/features/info_and_details_section/data/repository/details_repository_impl.h"
+#include "app/features/info_and_details_section/presentation/controller/details_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/news_feed/data/datasource/news_feed_datasource.h"
+#include "app/features/news_feed/data/repository/news_feed_repository_impl.h"
+#include "app/features/news_feed/presentation/controller/news_feed_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/clock/clock.h"
 #include "platform/firestore/firestore.h"
@@ -34,6 +40,21 @@ inline void registerDashboard() {
         [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });
     controllers().put<DashboardController>([] {
         return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+    });
+    // The middle panel's news and information.
+    injector().registerLazySingleton<NewsFeedDatasource>([] { return std::make_shared<NewsFeedDatasource>(); });
+    injector().registerLazySingleton<DetailsDatasource>([] { return std::make_shared<DetailsDatasource>(); });
+    injector().registerFactory<NewsFeedState>([] { return std::make_shared<NewsFeedState>(); });
+    injector().registerFactory<DetailsState>([] { return std::make_shared<DetailsState>(); });
+    injector().registerLazySingleton<NewsFeedRepository>(
+        [] { return std::make_shared<NewsFeedRepositoryImpl>(injector().get<NewsFeedDatasource>()); });
+    injector().registerLazySingleton<DetailsRepository>(
+        [] { return std::make_shared<DetailsRepositoryImpl>(injector().get<DetailsDatasource>()); });
+    controllers().lazyPut<NewsFeedController>([] {
+        return std::make_unique<NewsFeedController>(injector().get<NewsFeedState>(), injector().get<NewsFeedRepository>());
+    });
+    controllers().lazyPut<DetailsController>([] {
+        return std::make_unique<DetailsController>(injector().get<DetailsState>(), injector().get<DetailsRepository>());
     });
 }
 

@@ -81,10 +81,15 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThrou
             showLogsError(QString("The sign-in cannot be remembered: ") + error.what());
             remembered = false;
         }
-        if (!remembered)
-            palvo::raiseNotice(palvo::SnackbarType::warning, {"Signed in for this session only", "Autentificat doar pentru această sesiune"},
-                               {"The sign-in cannot be remembered on this computer: the password will be asked again at the next start.",
-                                "Autentificarea nu poate fi reținută pe acest calculator: parola va fi cerută din nou la următoarea pornire."});
+        if (!remembered) {
+            const palvo::AppLocalizations& t = palvo::appLocalizations();
+            palvo::raiseNotice(palvo::SnackbarType::warning,
+                               t.pick("Signed in for this session only", "Autentificat doar pentru această sesiune"),
+                               t.pick("The sign-in cannot be remembered on this computer: the password will be asked "
+                                      "again at the next start.",
+                                      "Autentificarea nu poate fi reținută pe acest calculator: parola va fi cerută din "
+                                      "nou la următoarea pornire."));
+        }
 
         showLogsInfo("User authenticated with \n email: " + account.email.value_or(QString()) +
                      "\n Id: " + account.localId.value_or(QString()));

@@ -5,12 +5,14 @@
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/dashboard/presentation/pages/active_users_history_page_view.h"
 #include "app/features/dashboard/presentation/pages/home_page.h"
-#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
 #include "app/features/dashboard/presentation/widgets/feed_start_error.h"
+#include "app/features/info_and_details_section/presentation/pages/information_and_details_page.h"
 #include "app/features/logistics/presentation/pages/logistics_page.h"
+#include "app/features/news_feed/presentation/pages/news_page.h"
 #include "app/features/subscriptions/presentation/pages/subscriptions_page.h"
 #include "app/localization/app_localizations.h"
 #include "platform/reactive/binding.h"
+#include "platform/reactive/observable.h"
 #include "platform/registry/controller_registry.h"
 
 #include <QHBoxLayout>
@@ -43,19 +45,35 @@ QWidget* feedPanel(const DashboardState& state, std::optional<int> width, const 
                                                       parent);
 }
 
+// The news of the dashboard's gym by the signed-in administrator, drawn again when either changes.
+QWidget* newsPanel() {
+    return observingSlot(
+        [](QWidget* parent) {
+            const palvo::GymFullModel& gym = palvo::controllers().find<DashboardController>().state().gym.value();
+            const palvo::AdminModel& admin = palvo::controllers().find<UserController>().admin.value();
+            return new NewsPage({.news = gym.news.value_or(QList<palvo::ValueMap>()),
+                                 .adminImageSource = admin.image_source.value_or(QString()),
+                                 .adminName = admin.name.value_or(QString()),
+                                 .gymName = admin.current_gym.value_or(QString())},
+                                parent);
+        },
+        nullptr);
+}
+
 QWidget* middlePanel(int selection) {
-    const auto& t = palvo::appLocalizations();
     switch (selection) {
-        case 0: return new FeaturePlaceholder(t.pick(QStringLiteral("News"), QStringLiteral("Știri")));
+        case 0: return newsPanel();
         case 1: {
             const auto& gym = palvo::controllers().find<DashboardController>().state().gym.value();
             const auto& admin = palvo::controllers().find<UserController>().admin.value();
             return new SubscriptionsPage(gym.subscriptionTypes.value_or(QList<palvo::ValueMap>{}),
                                          admin.current_gym.value_or(QString()));
         }
-        case 2:
-            return new FeaturePlaceholder(
-                t.pick(QStringLiteral("Information & Details"), QStringLiteral("Informații și detalii")));
+        case 2: {
+            // The panel keeps its own list: the gym's changes must not rebuild it.
+            palvo::ReadTracker untracked;
+            return new InformationAndDetailsPage();
+        }
         default: return new ActiveUsersHistoryPageView();
     }
 }

@@ -1,0 +1,127 @@
+#include "app/features/news_feed/data/datasource/news_feed_datasource.h"
+
+#include "app/core/environment_manager/environment_manager.h"
+#include "platform/async/async.h"
+#include "platform/firestore/transaction.h"
+#include "platform/settings/deployment_settings.h"
+#include "platform/storage/storage.h"
+#include "platform/value/json_codec.h"
+
+#include <functional>
+
+namespace {
+
+using palvo::Value;
+using palvo::ValueArray;
+using palvo::ValueMap;
+
+const QString kNews = QStringLiteral("news");
+const QString kTopicPath = QStringLiteral("/notifications/v1/palvo/send-notification-to-topic");
+
+bool matches(const Value& item, const QString& content, const Value& date) {
+    if (!item.isMap()) return false;
+    const Value* c = item.toMap().find(QStringLiteral("content"));
+    const Value* d = item.toMap().find(QStringLiteral("date"));
+    return c && d && c->isString() && c->toString() == content && *d == date;
+}
+
+// Reads gyms/<gymName>, changes its "news" array and writes it back in one transaction.
+QCoro::Task<void> rewriteNews(QString gymName, std::function<void(ValueArray&)> change) {
+    const palvo::DocumentReference gym = EnvironmentManager::instance().getGymsCollection().doc(gymName);
+    // Functions are built before the co_await: g++ 12 mishandles temporaries inside one.
+    const std::function<QCoro::Task<void>(palvo::Transaction&)> body = [&](palvo::Transaction& t) -> QCoro::Task<void> {
+        const palvo::DocumentSnapshot snapshot = co_await t.get(gym);
+        if (!snapshot.exists())
+            throw palvo::FirestoreError(palvo::FirestoreError::Code::NotFound, "no gym document " + gym.path());
+        const Value* stored = snapshot.field(kNews);
+        ValueArray news;
+        if (stored && stored->isArray()) news = stored->toArray();
+        else if (stored && !stored->isNull())
+            throw palvo::FirestoreError(palvo::FirestoreError::Code::FailedPrecondition,
+                                        gym.path() + " holds \"news\" that is not a list");
+        change(news);
+        palvo::WriteData data;
+        data.set(kNews, Value(news));
+        t.update(gym, data);
+    };
+    co_await palvo::Firestore::instance().runTransaction(body);
+}
+
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+}  // namespace
+
+ValueMap NewsFeedDatasource::post(const QString& content, const QDateTime& date, const QString& adminName,
+                                  const QString& imageUrl) {
+    const qint64 ms = date.toMSecsSinceEpoch();
+    const std::int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    const palvo::Timestamp stamp{seconds, std::int32_t((ms - seconds * 1000) * 1'000'000)};
+    return ValueMap{{"content", content}, {"date", stamp}, {"adminName", adminName}, {"imageUrl", imageUrl}};
+}
+
+QCoro::Task<void> NewsFeedDatasource::createNewPostApi(QString adminName, QString content, QDateTime date,
+                                                       QString gymName, QString imageUrl) {
+    const ValueMap added = post(content, date, adminName, imageUrl);
+    try {
+        const std::function<void(ValueArray&)> change = [&added](ValueArray& news) {
+            news.insert(news.begin(), Value(added));
+            if (news.size() > std::size_t(kMaxPosts)) news.pop_back();
+        };
+        co_await rewriteNews(gymName, change);
+        showLogsInfo("Created new post successfully -- " + gymName);
+    } catch (const std::exception& error) {
+        showLogsError("Failed to write new post \nWith error: " + errorText(error) + "!");
+        throw;
+    }
+    palvo::runDetached(sendTopicNotification(content, gymName, gymName), "Topic notification");
+}
+
+QCoro::Task<void> NewsFeedDatasource::editPostFromGym(QString gymName, QString newContent, QString oldContent,
+                                                      Value date) {
+    try {
+        const std::function<void(ValueArray&)> change = [&](ValueArray& news) {
+            for (Value& item : news)
+                if (matches(item, oldContent, date)) item.toMap()[QStringLiteral("content")] = newContent;
+        };
+        co_await rewriteNews(gymName, change);
+        showLogsInfo("Edited post successfully! -- " + gymName);
+    } catch (const std::exception& error) {
+        showLogsError("Failed to rewrite post \nWith error: " + errorText(error) + "!");
+        throw;
+    }
+}
+
+QCoro::Task<void> NewsFeedDatasource::removePostFromGym(QString content, Value date, QString gymName) {
+    try {
+        const std::function<void(ValueArray&)> change = [&](ValueArray& news) {
+            std::erase_if(news, [&](const Value& item) { return matches(item, content, date); });
+        };
+        co_await rewriteNews(gymName, change);
+        showLogsInfo("Removed post successfully! -- " + gymName);
+    } catch (const std::exception& error) {
+        showLogsError("Failed to delete post \nWith error: " + errorText(error) + "!");
+        throw;
+    }
+}
+
+QCoro::Task<QString> NewsFeedDatasource::getAdminImageUrl(QString imageSource) {
+    try {
+        co_return co_await palvo::Storage::instance().getDownloadURL(imageSource);
+    } catch (const std::exception& error) {
+        showLogsError("Failed to get the administrator's picture \nWith error: " + errorText(error) + "!");
+        throw;
+    }
+}
+
+QCoro::Task<void> NewsFeedDatasource::sendTopicNotification(QString body, QString title, QString topic) {
+    try {
+        const QUrl url(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("cloudFunctions")) + kTopicPath);
+        // Built outside the co_await: braced lists inside it trip the compiler's coroutine support.
+        const palvo::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+        const QByteArray json = palvo::toJson(ValueMap{{"topic", topic}, {"title", title}, {"body", body}});
+        const palvo::HttpResponse response = co_await http_.post(url, headers, json);
+        showLogsInfo("FCM topic Response: " + response.text());
+    } catch (const std::exception&) {
+        // A notification that cannot be sent is dropped: the post has been written already.
+    }
+}

@@ -1,24 +1,25 @@
 #include "platform/secure_storage/credential_blob.h"
 
-#include <QtEndian>
-
 namespace palvo {
 
-QByteArray credentialBlobFromText(const QString& text) {
-    QByteArray blob((text.size() + 1) * 2, '\0');
-    auto* out = reinterpret_cast<uchar*>(blob.data());
-    for (qsizetype i = 0; i < text.size(); ++i) qToLittleEndian<quint16>(text.at(i).unicode(), out + 2 * i);
+std::string credentialBlobFromText(std::u16string_view text) {
+    std::string blob((text.size() + 1) * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        blob[2 * i] = static_cast<char>(text[i] & 0xFF);
+        blob[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
     return blob;
 }
 
-QString textFromCredentialBlob(const QByteArray& blob) {
-    const qsizetype units = blob.size() / 2;
-    const auto* in = reinterpret_cast<const uchar*>(blob.constData());
-    QString text;
+std::u16string textFromCredentialBlob(std::string_view blob) {
+    const std::size_t units = blob.size() / 2;
+    std::u16string text;
     text.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto unit = qFromLittleEndian<quint16>(in + 2 * i);
-        if (unit != 0) text.append(QChar(unit));
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto low = static_cast<unsigned char>(blob[2 * i]);
+        const auto high = static_cast<unsigned char>(blob[2 * i + 1]);
+        const auto unit = static_cast<char16_t>(low | (high << 8));
+        if (unit != 0) text.push_back(unit);
     }
     return text;
 }

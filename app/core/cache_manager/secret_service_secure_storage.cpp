@@ -6,13 +6,14 @@
 #include "platform/secure_storage/secret_service_store.h"
 
 QCoro::Task<void> PalvoSecretServiceSecureStorage::writeCredential(QString key, QString value) {
-    co_await palvo::writeSecretServiceCredential(key, palvo::credentialBlobFromText(value));
+    co_await palvo::writeSecretServiceCredential(
+        key, QByteArray::fromStdString(palvo::credentialBlobFromText(value.toStdU16String())));
 }
 
 QCoro::Task<std::optional<QString>> PalvoSecretServiceSecureStorage::readCredential(QString key) {
     const auto blob = co_await palvo::readSecretServiceCredential(key);
     if (!blob) co_return std::nullopt;
-    co_return palvo::textFromCredentialBlob(*blob);
+    co_return QString::fromStdU16String(palvo::textFromCredentialBlob(blob->toStdString()));
 }
 
 std::shared_ptr<PalvoWin32SecureStorage> makePlatformSecureStorage() {

@@ -181,6 +181,15 @@ TEST_F(EngineWindowTest, KeepsTheViewOverTheWholeClientAreaAndTakesTheSuggestedR
     EXPECT_EQ(viewRect.bottom, client.bottom);
 }
 
+TEST_F(EngineWindowTest, GivesTheViewTheKeyboardFocusWhenAttachedAndWhenActivated) {
+    EngineWindow window(kStandInEngine, project());
+    ASSERT_TRUE(window.CreateTopLevelWindow(L"Palvo Admin", 10, 10, 400, 300));
+    EXPECT_EQ(GetFocus(), window.content());
+    SetFocus(nullptr);
+    SendMessageW(window.window(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), window.content());
+}
+
 TEST_F(EngineWindowTest, OffersMessagesToTheEngineFirstAndReloadsFontsOnAFontChange) {
     EngineWindow window(kStandInEngine, project());
     ASSERT_TRUE(window.CreateTopLevelWindow(L"Palvo Admin", 10, 10, 400, 300));

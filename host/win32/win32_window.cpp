@@ -38,7 +38,7 @@ public:
     }
 
     void unregister() {
-        UnregisterClassW(kWindowClassName, nullptr);
+        UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
         registered_ = false;
     }
 

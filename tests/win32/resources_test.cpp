@@ -64,6 +64,9 @@ TEST(ProgramResources, CarryTheVersionBlock) {
     EXPECT_EQ(versionString(block, L"InternalName"), L"palvo_web");
     EXPECT_EQ(versionString(block, L"ProductName"), L"palvo_web");
     EXPECT_EQ(versionString(block, L"OriginalFilename"), L"palvo_web.exe");
+    // From the local deployment's settings.
+    EXPECT_EQ(versionString(block, L"CompanyName"), L"Palvo");
+    EXPECT_EQ(versionString(block, L"LegalCopyright"), L"Copyright (C) 2026 Palvo. All rights reserved.");
 
     DWORD* translation = nullptr;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));

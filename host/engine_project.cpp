@@ -6,7 +6,7 @@ namespace palvo::host {
 
 EngineProject MakeEngineProject(const std::filesystem::path& dataDirectory, std::vector<std::string> arguments) {
     return EngineProject{
-        .assetDirectory = dataDirectory / "engine_assets",
+        .assetDirectory = dataDirectory / "assets",
         .icuDataFile = dataDirectory / "icudtl.dat",
         .applicationLibrary = dataDirectory / "app.so",
         .entryPoint = {},

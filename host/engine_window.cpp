@@ -10,9 +10,6 @@ namespace palvo::host {
 EngineWindow::EngineWindow(EngineProject project, PluginRegistration registerPlugins)
     : project_(std::move(project)), registerPlugins_(std::move(registerPlugins)) {}
 
-// The window and the application's widgets go before the library whose code they run.
-EngineWindow::~EngineWindow() { window_.reset(); }
-
 bool EngineWindow::fail(const QString& reason) {
     error_ = reason;
     window_.reset();

@@ -22,7 +22,6 @@ public:
     using PluginRegistration = std::function<void()>;
 
     explicit EngineWindow(EngineProject project, PluginRegistration registerPlugins);
-    ~EngineWindow();
     EngineWindow(const EngineWindow&) = delete;
     EngineWindow& operator=(const EngineWindow&) = delete;
 
@@ -43,6 +42,7 @@ private:
     EngineProject project_;
     PluginRegistration registerPlugins_;
     QLibrary library_;
+    // After library_, so the window and the application's widgets go before the code they run.
     std::unique_ptr<QWidget> window_;
     QWidget* content_ = nullptr;
     std::vector<std::string> arguments_;

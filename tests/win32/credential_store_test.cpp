@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/secure_storage/credential_blob.h"
+#include "platform/secure_storage/credential_blob_utf16.h"
 #include "platform/secure_storage/win32_credential_store.h"
 
 namespace {
@@ -17,13 +17,13 @@ using namespace std::string_literals;
 std::u16string target(const char16_t* name) { return u"_palvo.test." + std::u16string(name); }
 
 void writeText(const std::u16string& name, const std::u16string& text) {
-    palvo::writeWin32Credential(name, palvo::credentialBlobFromText(text));
+    palvo::writeWin32Credential(name, palvo::credentialBlobFromUtf16(text));
 }
 
 std::optional<std::u16string> readText(const std::u16string& name) {
     const auto blob = palvo::readWin32Credential(name);
     if (!blob) return std::nullopt;
-    return palvo::textFromCredentialBlob(*blob);
+    return palvo::utf16FromCredentialBlob(*blob);
 }
 
 TEST(Win32CredentialStore, StoresTextsAndReadsThemBackUnchanged) {
@@ -43,7 +43,7 @@ TEST(Win32CredentialStore, StoresTextsAndReadsThemBackUnchanged) {
         writeText(name, c.text);
         const auto blob = palvo::readWin32Credential(name);
         ASSERT_TRUE(blob.has_value());
-        EXPECT_EQ(*blob, palvo::credentialBlobFromText(c.text));
+        EXPECT_EQ(*blob, palvo::credentialBlobFromUtf16(c.text));
         EXPECT_EQ(readText(name), c.text);
     }
 }

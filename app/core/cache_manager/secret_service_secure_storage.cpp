@@ -6,14 +6,13 @@
 #include "platform/secure_storage/secret_service_store.h"
 
 QCoro::Task<void> PalvoSecretServiceSecureStorage::writeCredential(QString key, QString value) {
-    co_await palvo::writeSecretServiceCredential(
-        key, QByteArray::fromStdString(palvo::credentialBlobFromText(value.toStdU16String())));
+    co_await palvo::writeSecretServiceCredential(key, palvo::credentialBlobFromText(value));
 }
 
 QCoro::Task<std::optional<QString>> PalvoSecretServiceSecureStorage::readCredential(QString key) {
     const auto blob = co_await palvo::readSecretServiceCredential(key);
     if (!blob) co_return std::nullopt;
-    co_return QString::fromStdU16String(palvo::textFromCredentialBlob(blob->toStdString()));
+    co_return palvo::textFromCredentialBlob(*blob);
 }
 
 std::shared_ptr<PalvoWin32SecureStorage> makePlatformSecureStorage() {

@@ -5,14 +5,14 @@
 #include "platform/secure_storage/win32_credential_store.h"
 
 QCoro::Task<void> PalvoWin32SecureStorageImpl::writeCredential(QString key, QString value) {
-    palvo::writeWin32Credential(key.toStdU16String(), palvo::credentialBlobFromText(value.toStdU16String()));
+    palvo::writeWin32Credential(key.toStdU16String(), palvo::credentialBlobFromText(value).toStdString());
     co_return;
 }
 
 QCoro::Task<std::optional<QString>> PalvoWin32SecureStorageImpl::readCredential(QString key) {
     const auto blob = palvo::readWin32Credential(key.toStdU16String());
     if (!blob) co_return std::nullopt;
-    co_return QString::fromStdU16String(palvo::textFromCredentialBlob(*blob));
+    co_return palvo::textFromCredentialBlob(QByteArray::fromStdString(*blob));
 }
 
 std::shared_ptr<PalvoWin32SecureStorage> makePlatformSecureStorage() {

@@ -4,19 +4,24 @@
 
 namespace {
 
-using namespace std::string_literals;
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(static_cast<char>(v));
+    return out;
+}
 
 TEST(CredentialBlob, EncodesUtf16LittleEndianWithTerminator) {
     struct Case {
         const char* name;
-        std::u16string text;
-        std::string blob;
+        QString text;
+        QByteArray blob;
     };
     const Case cases[] = {
-        {"empty text is the terminator alone", u"", "\0\0"s},
-        {"ascii", u"aZ", "a\0Z\0\0\0"s},
-        {"outside the BMP as a surrogate pair", u"\U0001F600", "\x3D\xD8\x00\xDE\0\0"s},
-        {"high byte", u"\u0103", "\x03\x01\0\0"s},
+        {"empty text is the terminator alone", QString(), bytes({0, 0})},
+        {"ascii", QStringLiteral("aZ"), bytes({'a', 0, 'Z', 0, 0, 0})},
+        {"outside the BMP as a surrogate pair", QString::fromUtf8("\xF0\x9F\x98\x80"),
+         bytes({0x3D, 0xD8, 0x00, 0xDE, 0, 0})},
+        {"high byte", QString(QChar(0x0103)), bytes({0x03, 0x01, 0, 0})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -28,15 +33,15 @@ TEST(CredentialBlob, EncodesUtf16LittleEndianWithTerminator) {
 TEST(CredentialBlob, ReadsBlobsOtherProgramsWrote) {
     struct Case {
         const char* name;
-        std::string blob;
-        std::u16string text;
+        QByteArray blob;
+        QString text;
     };
     const Case cases[] = {
-        {"no bytes", "", u""},
-        {"odd byte count drops the last byte", "o\0k\0\x41"s, u"ok"},
-        {"single byte", "\x41", u""},
-        {"no terminator", "o\0k\0"s, u"ok"},
-        {"every U+0000 removed", "\0\0a\0\0\0b\0\0\0\0\0"s, u"ab"},
+        {"no bytes", QByteArray(), QString()},
+        {"odd byte count drops the last byte", bytes({'o', 0, 'k', 0, 0x41}), QStringLiteral("ok")},
+        {"single byte", bytes({0x41}), QString()},
+        {"no terminator", bytes({'o', 0, 'k', 0}), QStringLiteral("ok")},
+        {"every U+0000 removed", bytes({0, 0, 'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}), QStringLiteral("ab")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

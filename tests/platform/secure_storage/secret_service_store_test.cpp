@@ -19,10 +19,6 @@ const QString kTarget = QStringLiteral("_palvo.desktop.user.account.refresh.toke
 const QString kTokens[] = {QStringLiteral("rt-Plain-8f3a9c-token"),
                            QString::fromUtf8("rt-\xF0\x9F\x98\x80-\xC8\x99-astral")};
 
-QByteArray blobOf(const QString& text) {
-    return QByteArray::fromStdString(palvo::credentialBlobFromText(text.toStdU16String()));
-}
-
 bool insidePrivateSession() { return qEnvironmentVariableIsSet(kSessionFlag); }
 
 TEST(SecretServiceStore, PassesAgainstARealSecretService) {
@@ -47,11 +43,11 @@ TEST(InSecretService, StoresTextsAndReadsThemBackUnchanged) {
     // The second write of each pair replaces the first item rather than adding another.
     for (const QString& text : {kTokens[0], kTokens[1], QString(), kTokens[0]}) {
         SCOPED_TRACE(text.size());
-        await(palvo::writeSecretServiceCredential(kTarget, blobOf(text)));
+        await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(text)));
         const auto blob = await(palvo::readSecretServiceCredential(kTarget));
         ASSERT_TRUE(blob.has_value());
-        EXPECT_EQ(*blob, blobOf(text));
-        EXPECT_TRUE(QString::fromStdU16String(palvo::textFromCredentialBlob(blob->toStdString())) == text);
+        EXPECT_EQ(*blob, palvo::credentialBlobFromText(text));
+        EXPECT_TRUE(palvo::textFromCredentialBlob(*blob) == text);
     }
     EXPECT_EQ(await(palvo::readSecretServiceCredential(QStringLiteral("some.other.target"))), std::nullopt);
 }
@@ -63,7 +59,7 @@ TEST(InSecretService, KeepsABlobWithAnOddByteCountAsWritten) {
     const auto blob = await(palvo::readSecretServiceCredential(kTarget));
     ASSERT_TRUE(blob.has_value());
     EXPECT_EQ(*blob, odd);
-    EXPECT_EQ(palvo::textFromCredentialBlob(blob->toStdString()), u"ok");
+    EXPECT_EQ(palvo::textFromCredentialBlob(*blob), QStringLiteral("ok"));
 }
 
 TEST(SecretServiceStore, WithoutASecretServiceWritesFailAndReadsGiveNone) {
@@ -71,7 +67,7 @@ TEST(SecretServiceStore, WithoutASecretServiceWritesFailAndReadsGiveNone) {
     // Nothing in this process has used the session bus yet, so GDBus takes this address.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/palvo-no-session-bus");
     try {
-        await(palvo::writeSecretServiceCredential(kTarget, blobOf(kTokens[0])));
+        await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(kTokens[0])));
         FAIL() << "the write reported success";
     } catch (const palvo::SecretServiceError& error) {
         const QString message = QString::fromUtf8(error.what());

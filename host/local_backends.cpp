@@ -30,7 +30,7 @@ Backends& backends() {
 
 }  // namespace
 
-void registerBackends() {
+void registerDocumentStore() {
     auto& b = backends();
     if (!DeploymentSettings::instance().isLocal())
         throw SettingsError("this build runs the local deployment only; the cloud back end is not part of it");
@@ -39,10 +39,15 @@ void registerBackends() {
     b.local->seedDemoIfEmpty();
     DeploymentSettings::setInstance(b.local->settings());
     Firestore::setDefault(b.local->documents());
+}
 
+void registerConnectivity() {
+    auto& b = backends();
     b.connectivity = std::make_unique<SystemConnectivity>();
     setConnectivity(b.connectivity.get());
+}
 
+void registerCloudCore() {
     // The authentication and file-storage clients need the cloud options the app passes at start.
     CloudApp::setInitializer([](const CloudOptions& options) -> QCoro::Task<void> {
         auto& b = backends();

@@ -2,9 +2,15 @@
 
 namespace palvo::host {
 
-// Registers the back ends of the platform interfaces the app reaches (document store, authentication,
-// file storage, credential store, connectivity, URL launching) for the deployment in the settings.
-// For the local deployment this opens the store in the data folder and starts the local services.
-void registerBackends();
+// The back ends of the platform interfaces the app reaches, for the deployment in the settings; each
+// is one native plugin's registration (see RegisterAllPlugins). Each throws when it cannot be set up.
+
+// The document store. For the local deployment this opens the store in the data folder and starts
+// the local services.
+void registerDocumentStore();
+void registerConnectivity();
+// The cloud core; it builds the authentication and file-storage clients when the app initialises it,
+// as they need the cloud options the app passes.
+void registerCloudCore();
 
 }  // namespace palvo::host

@@ -7,6 +7,9 @@
 #include "app/localization/app_localizations_en.h"
 #include "app/localization/app_localizations_ro.h"
 #include "platform/registry/service_locator.h"
+#ifdef _WIN32
+#include "platform/win32/user_locale.h"
+#endif
 
 namespace palvo {
 namespace {
@@ -75,6 +78,10 @@ QLocale resolveAppLocale(const QString& systemLocaleName) {
 }
 
 QString systemLocaleName() {
+#ifdef _WIN32
+    // Windows' own name ("hu-RO"): QLocale::system() would give the folded one.
+    if (const auto name = QString::fromStdString(UserLocaleName()); !name.isEmpty()) return name;
+#endif
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty() && value != QLatin1String("C") && value != QLatin1String("POSIX")) return value;

@@ -79,8 +79,8 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale);
 // hu_HU), which would lose the country match.
 QLocale resolveAppLocale(const QString& systemLocaleName);
 
-// The name of the machine's locale as the environment gives it (LC_ALL, LC_MESSAGES, LANG), else
-// what Qt reports.
+// The name of the machine's locale: on Windows the user's locale as Windows names it; elsewhere as the
+// environment gives it (LC_ALL, LC_MESSAGES, LANG), else what Qt reports.
 QString systemLocaleName();
 
 // Puts the texts for `locale` into the service locator, unless texts are already there (the

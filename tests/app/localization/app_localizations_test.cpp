@@ -18,7 +18,7 @@ TEST(AppLocalizationsTest, ResolvesTheSystemLocale) {
         {"ro_RO", ro}, {"ro_MD", ro}, {"mo", ro}, {"mo_MD", ro},      // exact, language, deprecated code
         {"en_GB", en}, {"en_US.UTF-8", en}, {"ro-Latn-MD", ro},      // encodings and script subtags
         {"de_DE", en}, {"hu_RO", ro}, {"hu_HU", en}, {"fr_US", en},  // country match, fallback
-        {"", en},      {"C", en},
+        {"hu-RO", ro}, {"", en},      {"C", en},                    // Windows spelling
     };
     for (const auto& c : cases) EXPECT_EQ(resolveAppLocale(QString::fromLatin1(c.system)), c.expected) << c.system;
 }

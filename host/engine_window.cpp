@@ -1,0 +1,80 @@
+#include "host/engine_window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace palvo::host {
+
+EngineWindow::EngineWindow(EngineProject project, PluginRegistration registerPlugins)
+    : project_(std::move(project)), registerPlugins_(std::move(registerPlugins)) {}
+
+bool EngineWindow::fail(const QString& reason) {
+    error_ = reason;
+    window_.reset();
+    content_ = nullptr;
+    return false;
+}
+
+AppEntry EngineWindow::loadApplication() {
+    const auto path = ResolveAgainst(QCoreApplication::applicationDirPath().toStdString(), project_.applicationLibrary);
+    const QString file = QString::fromStdString(path.string());
+    if (!QFileInfo::exists(file)) {
+        fail(QStringLiteral("the application library %1 is missing").arg(file));
+        return nullptr;
+    }
+    library_.setFileName(file);
+    if (!library_.load()) {
+        fail(QStringLiteral("the application library %1 cannot be loaded: %2").arg(file, library_.errorString()));
+        return nullptr;
+    }
+    const char* name = project_.entryPoint.empty() ? "palvo_app_main" : project_.entryPoint.c_str();
+    auto entry = reinterpret_cast<AppEntry>(library_.resolve(name));
+    if (!entry)
+        fail(QStringLiteral("the application library %1 has no entry point %2").arg(file, QString::fromUtf8(name)));
+    return entry;
+}
+
+bool EngineWindow::CreateTopLevelWindow(const QString& title, int x, int y, int width, int height) {
+    window_ = std::make_unique<QWidget>();
+    window_->setWindowTitle(title);
+    window_->move(x, y);
+    window_->resize(width, height);
+    window_->setAttribute(Qt::WA_QuitOnClose, false);
+
+    const AppEntry entry = loadApplication();
+    if (!entry) return false;
+    try {
+        registerPlugins_();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("the native plugins cannot be registered: %1").arg(QString::fromUtf8(e.what())));
+    }
+
+    content_ = new QWidget(window_.get());
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+    content_->setFocus();
+    // Shown now rather than when the application has drawn, so a slow start never hides the window.
+    window_->showNormal();
+
+    arguments_ = project_.entryPointArguments;
+    argv_.clear();
+    for (auto& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    entry(content_, static_cast<int>(arguments_.size()), argv_.data());
+    window_->update();
+    return true;
+}
+
+void EngineWindow::SetQuitWhenClosed(bool quitWhenClosed) {
+    if (window_) window_->setAttribute(Qt::WA_QuitOnClose, quitWhenClosed);
+}
+
+std::vector<std::string> GetCommandLineArgs(int argc, char** argv) {
+    if (argc <= 1) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace palvo::host

@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 
 namespace {
-constexpr int kListWidth = 420;
-constexpr int kMemberPageWidth = 400;
+constexpr int kListWidth = 360;
+constexpr int kMemberPageWidth = 340;
 }  // namespace
 
 MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersController& members,

@@ -15,7 +15,9 @@
 #include "app/features/authentication/data/datasource/authentication_datasource.h"
 #include "app/features/authentication/data/repository/authentication_repository_impl.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
+#include "app/features/dashboard/data/datasource/add_member_datasource.h"
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
+#include "app/features/dashboard/data/repository/add_member_repository_impl.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/info_and_details_section/data/datsource/details_datasource.h"
@@ -28,6 +30,14 @@
 #include "app/features/news_feed/data/datasource/news_feed_datasource.h"
 #include "app/features/news_feed/data/repository/news_feed_repository_impl.h"
 #include "app/features/news_feed/presentation/controller/news_feed_controller.h"
+#include "app/features/members/data/datasource/get_members_datasource.h"
+#include "app/features/members/data/datasource/member_actions_datasource.h"
+#include "app/features/members/data/repository/get_members_repository_impl.h"
+#include "app/features/members/data/repository/member_actions_repository_impl.h"
+#include "app/features/members/presentation/controller/all_members_controller.h"
+#include "app/features/members/presentation/controller/selected_member_controller.h"
+#include "app/core/environment_manager/environment_manager.h"
+#include "platform/settings/deployment_settings.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -77,13 +87,22 @@ void PalvoDI::injectDataSources() {
     // 6 DetailsDatasource
     injector().registerLazySingleton<DetailsDatasource>([] { return std::make_shared<DetailsDatasource>(); });
     // 7 AddMemberDatasource
+    injector().registerLazySingleton<AddMemberDatasource>([] {
+        return std::make_shared<AddMemberDatasource>(EnvironmentManager::instance().getUserCollection(),
+                                                     EnvironmentManager::instance().getGymsCollection());
+    });
     // 8 ProfileDatasource
     // 9 DashboardDatasource
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     // 10 MembersLocalDatasource
     // 11 GetMembersDatasource
+    injector().registerLazySingleton<GetMembersDatasource>([] {
+        return std::make_shared<GetMembersDatasource>(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
+    });
     // 12 UpdatePaymentDatasource
     // 13 MemberActionsDatasource
+    injector().registerLazySingleton<MemberActionsDatasource>(
+        [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
     // 14 StoredPaymentsDatasource
     // 15 InvoicesDatasource
 }
@@ -100,6 +119,8 @@ void PalvoDI::injectStates() {
     injector().registerFactory<NewsFeedState>([] { return std::make_shared<NewsFeedState>(); });
     injector().registerFactory<DetailsState>([] { return std::make_shared<DetailsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+    injector().registerFactory<AllMembersControllerState>([] { return std::make_shared<AllMembersControllerState>(); });
+    injector().registerFactory<SelectedMemberState>([] { return std::make_shared<SelectedMemberState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -117,8 +138,14 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<NewsFeedRepositoryImpl>(injector().get<NewsFeedDatasource>()); });
     injector().registerLazySingleton<DetailsRepository>(
         [] { return std::make_shared<DetailsRepositoryImpl>(injector().get<DetailsDatasource>()); });
+    injector().registerLazySingleton<AddMemberRepository>(
+        [] { return std::make_shared<AddMemberRepositoryImpl>(injector().get<AddMemberDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+    injector().registerLazySingleton<GetMembersRepository>(
+        [] { return std::make_shared<GetMembersRepositoryImpl>(injector().get<GetMembersDatasource>()); });
+    injector().registerLazySingleton<MemberActionsRepository>(
+        [] { return std::make_shared<MemberActionsRepositoryImpl>(injector().get<MemberActionsDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {
@@ -143,7 +170,8 @@ void PalvoDI::injectControllers() {
         [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });
     // 6 DashboardController (put now)
     controllers().put<DashboardController>([] {
-        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>(),
+                                                     injector().get<AddMemberRepository>());
     });
     // 7 GymAccessHistoryController (lazy)
     // 8 NewsFeedController (lazy)
@@ -161,7 +189,15 @@ void PalvoDI::injectControllers() {
     });
     // 11 ProfileController (lazy)
     // 12 SelectedMemberController (lazy)
+    controllers().lazyPut<SelectedMemberController>([] {
+        return std::make_unique<SelectedMemberController>(injector().get<SelectedMemberState>(),
+                                                          injector().get<MemberActionsRepository>());
+    });
     // 13 AllMembersController (lazy)
+    controllers().lazyPut<AllMembersController>([] {
+        return std::make_unique<AllMembersController>(injector().get<AllMembersControllerState>(),
+                                                      injector().get<GetMembersRepository>());
+    });
     // 14 SalesController (lazy)
     // 15 UpdateDataController (lazy)
     controllers().lazyPut<palvo::UpdateDataController>([] { return std::make_unique<palvo::UpdateDataController>(); });

@@ -16,6 +16,7 @@
 #include "app/features/news_feed/presentation/controller/news_feed_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/clock/clock.h"
+#include "tests/app/features/members/members_registrations.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "platform/registry/controller_registry.h"
@@ -56,6 +57,7 @@ inline void registerDashboard() {
     controllers().lazyPut<DetailsController>([] {
         return std::make_unique<DetailsController>(injector().get<DetailsState>(), injector().get<DetailsRepository>());
     });
+    registerMembers();
 }
 
 // A check-in entry as a door device writes it; `timeOut` empty means still inside (null).

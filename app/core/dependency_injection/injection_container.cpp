@@ -19,6 +19,12 @@
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/members/data/datasource/members_local_datasource.h"
+#include "app/features/members/data/repository/members_local_repository_impl.h"
+#include "app/features/profile/data/datasource/profile_datasource.h"
+#include "app/features/profile/data/repository/profile_repository_impl.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
+#include "app/main.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -66,9 +72,11 @@ void PalvoDI::injectDataSources() {
     // 6 DetailsDatasource
     // 7 AddMemberDatasource
     // 8 ProfileDatasource
+    injector().registerLazySingleton<ProfileDatasource>([] { return std::make_shared<ProfileDatasource>(appKeyValueStore()); });
     // 9 DashboardDatasource
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     // 10 MembersLocalDatasource
+    injector().registerLazySingleton<MembersLocalDatasource>([] { return std::make_shared<MembersLocalDatasource>(); });
     // 11 GetMembersDatasource
     // 12 UpdatePaymentDatasource
     // 13 MemberActionsDatasource
@@ -84,6 +92,7 @@ void PalvoDI::injectStates() {
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+    injector().registerFactory<ProfileState>([] { return std::make_shared<ProfileState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -97,6 +106,10 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+    injector().registerLazySingleton<ProfileRepository>(
+        [] { return std::make_shared<ProfileRepositoryImpl>(injector().get<ProfileDatasource>()); });
+    injector().registerLazySingleton<MembersLocalRepository>(
+        [] { return std::make_shared<MembersLocalRepositoryImpl>(injector().get<MembersLocalDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {
@@ -128,6 +141,10 @@ void PalvoDI::injectControllers() {
     // 9 SubscriptionsController (lazy)
     // 10 DetailsController (lazy)
     // 11 ProfileController (lazy)
+    controllers().lazyPut<ProfileController>([] {
+        return std::make_unique<ProfileController>(injector().get<ProfileState>(), injector().get<ProfileRepository>(),
+                                                   injector().get<AccountSecureStorage>());
+    });
     // 12 SelectedMemberController (lazy)
     // 13 AllMembersController (lazy)
     // 14 SalesController (lazy)

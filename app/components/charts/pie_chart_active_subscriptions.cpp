@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/components/containers/window_size_watcher.h"
+#include "app/core/theme/palvo_colors.h"
 #include "platform/reactive/binding.h"
 
 namespace palvo {
@@ -52,7 +53,8 @@ void PieChartActiveSubscriptions::redraw(const std::vector<PieChartStatisticsMod
     for (const PieChartStatisticsModel& model : slices) {
         auto* slice = series_->append(percentText(model.percentage), kSectionWeight);
         slice->setColor(sliceColor(model.colorHex));
-        slice->setBorderColor(Qt::transparent);
+        slice->setBorderColor(colors::secondary);
+        slice->setBorderWidth(2);
         slice->setLabelVisible(true);
         slice->setLabelColor(Qt::white);
         slice->setLabelPosition(QPieSlice::LabelInsideNormal);

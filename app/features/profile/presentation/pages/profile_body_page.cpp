@@ -42,6 +42,7 @@ ProfileBodyPage::ProfileBodyPage(QWidget* parent) : QWidget(parent) {
                    0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 25, 0, 0);
     right->setSpacing(20);
     auto entry = [this](const QString& text, std::function<void()> action) {
         return new palvo::MenuButtonSection(text, std::move(action), 20, 12, kArrow, this);

@@ -23,7 +23,7 @@ QWidget* listOf(int index, const MembersStatisticsSource& source) {
     }
 }
 
-QWidget* panel(QWidget* page, std::optional<int> width, int height, QWidget* parent) {
+palvo::SubFeaturePresentationContainer* panel(QWidget* page, std::optional<int> width, int height, QWidget* parent) {
     return new palvo::SubFeaturePresentationContainer({.page = page, .width = width, .height = height}, parent);
 }
 
@@ -59,6 +59,6 @@ StatisticsWidgetForNavigationLayer::StatisticsWidgetForNavigationLayer(MembersSt
 
 void StatisticsWidgetForNavigationLayer::setPanelHeights(int windowHeight) {
     panelHeight_ = std::max(200, windowHeight - kWindowMargin);
-    for (QWidget* panel : {cards_, list_, active_})
-        if (panel) panel->setFixedHeight(panelHeight_);
+    for (palvo::SubFeaturePresentationContainer* panel : {cards_, list_, active_})
+        if (panel) panel->panel()->setFixedHeight(panelHeight_);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
+
 #include "app/features/members/presentation/widgets/statistics/members_statistics_source.h"
 
 class QHBoxLayout;
@@ -20,8 +22,8 @@ private:
     void setPanelHeights(int windowHeight);
 
     QHBoxLayout* row_;
-    QWidget* cards_ = nullptr;
-    QWidget* list_ = nullptr;
-    QWidget* active_ = nullptr;
+    palvo::SubFeaturePresentationContainer* cards_ = nullptr;
+    palvo::SubFeaturePresentationContainer* list_ = nullptr;
+    palvo::SubFeaturePresentationContainer* active_ = nullptr;
     int panelHeight_ = 0;
 };

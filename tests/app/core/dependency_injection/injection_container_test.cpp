@@ -10,6 +10,8 @@
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/members/domain/members_local_repository.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
@@ -66,6 +68,15 @@ TEST_F(Registration, PermanentControllersSurviveRemoval) {
     EXPECT_FALSE(controllers().remove<LoadApplicationController>());
     EXPECT_FALSE(controllers().remove<OutOfSignalController>());
     EXPECT_TRUE(controllers().isPrepared<LoadApplicationController>());
+}
+
+TEST_F(Registration, TheProfileControllerIsBuiltOnUseAndAfterRemovalStartsAfresh) {
+    EXPECT_FALSE(controllers().isPrepared<ProfileController>());
+    ProfileController& first = controllers().find<ProfileController>();
+    first.state->isLoading.set(true);
+    EXPECT_TRUE(controllers().remove<ProfileController>());
+    EXPECT_FALSE(controllers().find<ProfileController>().state->isLoading.value());
+    EXPECT_EQ(injector().get<MembersLocalRepository>(), injector().get<MembersLocalRepository>());
 }
 
 TEST_F(Registration, TextsAreRegisteredOnceWhateverTheCalls) {

@@ -113,12 +113,12 @@ TEST_P(ProfileScreens, LogOutQuestion) {
 
 TEST_P(ProfileScreens, DemoGymStatistics) {
     StatisticsHolder holder;
-    holder.allMembers.assign(demoMembers());
-    ASSERT_GT(holder.allMembers.size(), 0u);
-    holder.statisticsPageIndex.set(2);
-    holder.isActiveMembersListShown.set(true);
+    holder.state->allMembers.assign(demoMembers());
+    ASSERT_GT(holder.state->allMembers.size(), 0u);
+    holder.state->statisticsPageIndex.set(2);
+    holder.state->isActiveMembersListShown.set(true);
     auto* widget = new StatisticsWidgetForNavigationLayer(holder.source());
-    EXPECT_FALSE(holder.pieChartStatistics.empty());
+    EXPECT_FALSE(holder.state->pieChartStatistics.empty());
     // The chart draws its sections in over 150 ms.
     widget->resize(1600, 1000);
     widget->show();
@@ -126,7 +126,7 @@ TEST_P(ProfileScreens, DemoGymStatistics) {
     renderScreen(widget, "members_statistics", lang(), {1600, 1000});
 
     StatisticsHolder birthdays;
-    birthdays.allMembers.assign(demoMembers());
+    birthdays.state->allMembers.assign(demoMembers());
     renderScreen(new StatisticsWidgetForNavigationLayer(birthdays.source()), "members_statistics_birthdays", lang(), {1280, 800});
 }
 

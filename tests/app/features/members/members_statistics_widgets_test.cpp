@@ -74,20 +74,20 @@ protected:
 };
 
 TEST_F(StatisticsScreens, CardsShowOnlyWhatThereIsAndATapChoosesTheList) {
-    holder.allMembers.assign({member("a", kToday.addDays(3), "Gold", QDate(1990, 5, 20)), member("b", kToday.addDays(-5), "Gold")});
+    holder.state->allMembers.assign({member("a", kToday.addDays(3), "Gold", QDate(1990, 5, 20)), member("b", kToday.addDays(-5), "Gold")});
     MembersStatisticsPage page(holder.source());
     settle();
     EXPECT_EQ(holder.loads, 1);
     EXPECT_EQ(titles(&page), QStringList({"Upcoming birthdays", "Expiring subscriptions", "Active members", "Inactive members"}));
 
     // Nobody expiring and no birthdays: only the two progress cards.
-    holder.allMembers.assign({member("c", kToday.addDays(30), "Gold", QDate(1990, 1, 1))});
-    holder.load();
+    holder.state->allMembers.assign({member("c", kToday.addDays(30), "Gold", QDate(1990, 1, 1))});
+    holder.loadMembersStatisticsEvent();
     settle();
     EXPECT_EQ(titles(&page), QStringList({"Active members", "Inactive members"}));
 
     // A tap on the inactive card chooses list 3 and hides the active members' list.
-    holder.isActiveMembersListShown.set(true);
+    holder.state->isActiveMembersListShown.set(true);
     auto cards = all<CardWithProgressIndicator>(&page);
     ASSERT_EQ(cards.size(), 2);
     page.resize(450, 600);
@@ -95,35 +95,35 @@ TEST_F(StatisticsScreens, CardsShowOnlyWhatThereIsAndATapChoosesTheList) {
     settle();
     cards = all<CardWithProgressIndicator>(&page);
     QTest::mouseClick(cards[1]->card(), Qt::LeftButton, {}, cards[1]->card()->rect().center());
-    EXPECT_EQ(holder.statisticsPageIndex.value(), 3);
-    EXPECT_FALSE(holder.isActiveMembersListShown.value());
+    EXPECT_EQ(holder.state->statisticsPageIndex.value(), 3);
+    EXPECT_FALSE(holder.state->isActiveMembersListShown.value());
     settle();
     cards = all<CardWithProgressIndicator>(&page);
     EXPECT_EQ(cards[1]->card()->decoration().borderColor, colors::selectedBorder);
 }
 
 TEST_F(StatisticsScreens, TheChartHasOneEqualSectionPerSliceLabelledWithItsShare) {
-    holder.allMembers.assign({member("1", std::nullopt, "Gold"), member("2", std::nullopt, "Silver"),
+    holder.state->allMembers.assign({member("1", std::nullopt, "Gold"), member("2", std::nullopt, "Silver"),
                               member("3", std::nullopt, "Gold"), member("4", std::nullopt),
                               member("5", std::nullopt, "Gold")});
-    holder.load();
-    PieChartActiveSubscriptions chart([this] { return holder.pieChartStatistics.value(); });
+    holder.loadMembersStatisticsEvent();
+    PieChartActiveSubscriptions chart([this] { return holder.state->pieChartStatistics.value(); });
     settle();
     ASSERT_EQ(chart.series()->count(), 3);
     const auto slices = chart.series()->slices();
     EXPECT_EQ(slices[0]->label(), "60.0%");
     EXPECT_EQ(slices[1]->label(), "20.0%");
     for (QPieSlice* slice : slices) EXPECT_DOUBLE_EQ(slice->value(), 3.0);
-    EXPECT_EQ(slices[0]->color(), sliceColor(holder.pieChartStatistics.at(0).colorHex));
-    EXPECT_EQ(bestSellingSummary(holder.pieChartStatistics.value()),
+    EXPECT_EQ(slices[0]->color(), sliceColor(holder.state->pieChartStatistics.at(0).colorHex));
+    EXPECT_EQ(bestSellingSummary(holder.state->pieChartStatistics.value()),
               "It seems that the Gold subscription is the best-selling one during this period, accounting for 60.0% "
               "of the total active members.");
     EXPECT_EQ(sliceColor("0XFF112233"), QColor::fromRgba(0xFF112233));
     EXPECT_EQ(sliceColor("0x80AABBCC").alpha(), 0x80);
 
     // No active member: no slices, an empty view, and a summary that names nothing.
-    holder.allMembers.assign({member("x", kToday.addDays(-10), "Gold")});
-    holder.load();
+    holder.state->allMembers.assign({member("x", kToday.addDays(-10), "Gold")});
+    holder.loadMembersStatisticsEvent();
     settle();
     EXPECT_EQ(chart.series()->count(), 0);
     ActiveMembersStatisticsView view(holder.source());
@@ -149,11 +149,11 @@ TEST_F(StatisticsScreens, TheLegendCountsOccurrencesInBothLanguages) {
 }
 
 TEST_F(StatisticsScreens, TheListPanelFollowsTheChosenSubPage) {
-    holder.allMembers.assign({member("a", kToday.addDays(2), "Gold"), member("b", kToday.addDays(-2), "Gold"),
+    holder.state->allMembers.assign({member("a", kToday.addDays(2), "Gold"), member("b", kToday.addDays(-2), "Gold"),
                               member("c", kToday.addDays(20), "Silver")});
     StatisticsWidgetForNavigationLayer widget(holder.source());
     settle();
-    holder.statisticsPageIndex.set(1);
+    holder.state->statisticsPageIndex.set(1);
     settle();
     auto lists = widget.listPanel()->findChildren<StatisticsMemberList*>();
     ASSERT_EQ(lists.size(), 1);
@@ -161,8 +161,8 @@ TEST_F(StatisticsScreens, TheListPanelFollowsTheChosenSubPage) {
     EXPECT_EQ(lists[0]->rowCount(), 1);
     EXPECT_EQ(widget.activeMembersPanel(), nullptr);
 
-    holder.statisticsPageIndex.set(2);
-    holder.isActiveMembersListShown.set(true);
+    holder.state->statisticsPageIndex.set(2);
+    holder.state->isActiveMembersListShown.set(true);
     settle();
     EXPECT_FALSE(widget.listPanel()->findChildren<PieChartActiveSubscriptions*>().isEmpty());
     ASSERT_NE(widget.activeMembersPanel(), nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 
-// The statistics' lists in observables, computed with the real rules, and the source the
-// statistics screens read them through: what the member list's controller provides in the console.
+// A stand-in for the member list's controller: the statistics' lists in observables, computed with
+// the real rules, and the three events the statistics screens drive.
+
+#include <memory>
 
 #include "app/features/members/data/datasource/members_local_datasource.h"
 #include "app/features/members/data/repository/members_local_repository_impl.h"
@@ -11,43 +13,36 @@
 
 namespace palvo::test {
 
-struct StatisticsHolder {
-    RxList<MemberModel> allMembers, upcomingBirthdays, expiringMembers, expiredMembers, activeMembers;
-    RxList<PieChartStatisticsModel> pieChartStatistics;
-    Rx<int> statisticsPageIndex{0};
-    Rx<bool> isActiveMembersListShown{false};
+struct StatisticsHolderState {
+    RxList<MemberModel> upcomingBirthdays, expiringMembers, expiredMembers, activeMembers, allMembers;
     Rx<bool> isStatisticsLoading{false};
+    Rx<int> statisticsPageIndex{0};
+    RxList<PieChartStatisticsModel> pieChartStatistics;
+    Rx<bool> isActiveMembersListShown{false};
+};
+
+struct StatisticsHolder {
+    std::shared_ptr<StatisticsHolderState> state = std::make_shared<StatisticsHolderState>();
     int loads = 0;
     MembersLocalRepositoryImpl repository{std::make_shared<MembersLocalDatasource>()};
 
-    void load() {
+    void loadMembersStatisticsEvent() {
         ++loads;
-        upcomingBirthdays.assign(repository.callGetNextBirthdays(allMembers.value()));
-        expiringMembers.assign(repository.callGetExpiringSubscriptions(allMembers.value()));
-        expiredMembers.assign(repository.callGetExpiredSubscriptions(allMembers.value()));
-        activeMembers.assign(repository.callGetActiveSubscriptions(allMembers.value()));
-        pieChartStatistics.assign(
-            repository.collectActiveMembersStatistics(repository.callGetActiveUsersGymModels(activeMembers.value())));
+        const auto& all = state->allMembers.value();
+        state->upcomingBirthdays.assign(repository.callGetNextBirthdays(all));
+        state->expiringMembers.assign(repository.callGetExpiringSubscriptions(all));
+        state->expiredMembers.assign(repository.callGetExpiredSubscriptions(all));
+        state->activeMembers.assign(repository.callGetActiveSubscriptions(all));
+        state->pieChartStatistics.assign(
+            repository.collectActiveMembersStatistics(repository.callGetActiveUsersGymModels(state->activeMembers.value())));
     }
+    void onSwapStatisticsSubPagesEvent(int index) {
+        if (index != 2) state->isActiveMembersListShown.set(false);
+        state->statisticsPageIndex.set(index);
+    }
+    void onSetIsActiveMembersEvent(bool shown) { state->isActiveMembersListShown.set(shown); }
 
-    MembersStatisticsSource source() {
-        return {.allMembers = [this] { return allMembers.value(); },
-                .upcomingBirthdays = [this] { return upcomingBirthdays.value(); },
-                .expiringMembers = [this] { return expiringMembers.value(); },
-                .expiredMembers = [this] { return expiredMembers.value(); },
-                .activeMembers = [this] { return activeMembers.value(); },
-                .pieChartStatistics = [this] { return pieChartStatistics.value(); },
-                .statisticsPageIndex = [this] { return statisticsPageIndex.value(); },
-                .isActiveMembersListShown = [this] { return isActiveMembersListShown.value(); },
-                .isStatisticsLoading = [this] { return isStatisticsLoading.value(); },
-                .loadMembersStatisticsEvent = [this] { load(); },
-                .onSwapStatisticsSubPagesEvent =
-                    [this](int index) {
-                        if (index != 2) isActiveMembersListShown.set(false);
-                        statisticsPageIndex.set(index);
-                    },
-                .onSetIsActiveMembersEvent = [this](bool shown) { isActiveMembersListShown.set(shown); }};
-    }
+    MembersStatisticsSource source() { return membersStatisticsSourceOf(*this); }
 };
 
 }  // namespace palvo::test

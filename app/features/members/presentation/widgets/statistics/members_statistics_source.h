@@ -24,3 +24,23 @@ struct MembersStatisticsSource {
     std::function<void(int)> onSwapStatisticsSubPagesEvent;
     std::function<void(bool)> onSetIsActiveMembersEvent;
 };
+
+// The source over a controller whose `state` (a shared pointer) holds the lists under the names
+// above and which offers the three events: the member list's controller, or a stand-in in tests.
+template <class Controller>
+MembersStatisticsSource membersStatisticsSourceOf(Controller& controller) {
+    const auto state = controller.state;
+    Controller* owner = &controller;
+    return {.allMembers = [state] { return state->allMembers.value(); },
+            .upcomingBirthdays = [state] { return state->upcomingBirthdays.value(); },
+            .expiringMembers = [state] { return state->expiringMembers.value(); },
+            .expiredMembers = [state] { return state->expiredMembers.value(); },
+            .activeMembers = [state] { return state->activeMembers.value(); },
+            .pieChartStatistics = [state] { return state->pieChartStatistics.value(); },
+            .statisticsPageIndex = [state] { return state->statisticsPageIndex.value(); },
+            .isActiveMembersListShown = [state] { return state->isActiveMembersListShown.value(); },
+            .isStatisticsLoading = [state] { return state->isStatisticsLoading.value(); },
+            .loadMembersStatisticsEvent = [owner] { owner->loadMembersStatisticsEvent(); },
+            .onSwapStatisticsSubPagesEvent = [owner](int index) { owner->onSwapStatisticsSubPagesEvent(index); },
+            .onSetIsActiveMembersEvent = [owner](bool shown) { owner->onSetIsActiveMembersEvent(shown); }};
+}

@@ -58,8 +58,9 @@ QCoro::Task<void> ProfileController::onSignOutEvent() {
     palvo::controllers().remove<AuthenticationController>();
     std::shared_ptr<ProfileRepository> repository = repository_;
     co_await repository->signOutFirebase();
-    // Removing the controller deletes this object: nothing below may touch it.
-    palvo::controllers().remove<ProfileController>();
+    // Removing the controller deletes this object: nothing below may touch it. A controller built
+    // meanwhile (the sign-in screen's password reset) is not this one and stays.
+    if (self) palvo::controllers().remove<ProfileController>();
 }
 
 void ProfileController::forgetSignedOutAdministrator() {

@@ -59,7 +59,9 @@ void ToastService::showNext() {
     Timer::singleShot(std::chrono::milliseconds(kShownMs), this, [guard] {
         if (guard) fade(guard, 1, 0);
     });
-    Timer::singleShot(std::chrono::milliseconds(kShownMs + kFadeMs), this, [this] {
+    // A notice dropped meanwhile (its window went away) must not end the one shown after it.
+    Timer::singleShot(std::chrono::milliseconds(kShownMs + kFadeMs), this, [this, shownAs = ++generation_] {
+        if (shownAs != generation_) return;
         shown_.close();
         shown_ = {};
         showNext();
@@ -67,6 +69,7 @@ void ToastService::showNext() {
 }
 
 void ToastService::dropAll() {
+    ++generation_;
     for (auto& notice : waiting_) delete notice.data();
     waiting_.clear();
     shown_.close();

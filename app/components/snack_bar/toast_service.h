@@ -38,6 +38,7 @@ private:
     std::deque<QPointer<QWidget>> waiting_;
     OverlayHandle shown_;
     bool busy_ = false;
+    quint64 generation_ = 0;  // of the notice shown now
 };
 
 }  // namespace palvo

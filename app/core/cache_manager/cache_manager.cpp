@@ -7,6 +7,7 @@ CacheManager::CacheManager(std::shared_ptr<palvo::KeyValueStore> store) : store_
 
 QCoro::Task<QString> CacheManager::saveUserUUID() {
     // setString rewrites the file before it returns, so a true result means the value is on disk.
+    if (!store_) throw std::runtime_error("No key-value store is open");
     if (!store_->setString(userUuidKey, QString())) {
         throw std::runtime_error("Writing the key-value store failed: " + store_->path().toStdString());
     }

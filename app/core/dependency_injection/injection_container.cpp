@@ -38,6 +38,12 @@
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "app/core/environment_manager/environment_manager.h"
 #include "platform/settings/deployment_settings.h"
+#include "app/features/members/data/datasource/members_local_datasource.h"
+#include "app/features/members/data/repository/members_local_repository_impl.h"
+#include "app/features/profile/data/datasource/profile_datasource.h"
+#include "app/features/profile/data/repository/profile_repository_impl.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
+#include "app/main.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -92,9 +98,11 @@ void PalvoDI::injectDataSources() {
                                                      EnvironmentManager::instance().getGymsCollection());
     });
     // 8 ProfileDatasource
+    injector().registerLazySingleton<ProfileDatasource>([] { return std::make_shared<ProfileDatasource>(appKeyValueStore()); });
     // 9 DashboardDatasource
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     // 10 MembersLocalDatasource
+    injector().registerLazySingleton<MembersLocalDatasource>([] { return std::make_shared<MembersLocalDatasource>(); });
     // 11 GetMembersDatasource
     injector().registerLazySingleton<GetMembersDatasource>([] {
         return std::make_shared<GetMembersDatasource>(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
@@ -121,6 +129,7 @@ void PalvoDI::injectStates() {
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
     injector().registerFactory<AllMembersControllerState>([] { return std::make_shared<AllMembersControllerState>(); });
     injector().registerFactory<SelectedMemberState>([] { return std::make_shared<SelectedMemberState>(); });
+    injector().registerFactory<ProfileState>([] { return std::make_shared<ProfileState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -146,6 +155,10 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<GetMembersRepositoryImpl>(injector().get<GetMembersDatasource>()); });
     injector().registerLazySingleton<MemberActionsRepository>(
         [] { return std::make_shared<MemberActionsRepositoryImpl>(injector().get<MemberActionsDatasource>()); });
+    injector().registerLazySingleton<ProfileRepository>(
+        [] { return std::make_shared<ProfileRepositoryImpl>(injector().get<ProfileDatasource>()); });
+    injector().registerLazySingleton<MembersLocalRepository>(
+        [] { return std::make_shared<MembersLocalRepositoryImpl>(injector().get<MembersLocalDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {
@@ -188,6 +201,10 @@ void PalvoDI::injectControllers() {
         return std::make_unique<DetailsController>(injector().get<DetailsState>(), injector().get<DetailsRepository>());
     });
     // 11 ProfileController (lazy)
+    controllers().lazyPut<ProfileController>([] {
+        return std::make_unique<ProfileController>(injector().get<ProfileState>(), injector().get<ProfileRepository>(),
+                                                   injector().get<AccountSecureStorage>());
+    });
     // 12 SelectedMemberController (lazy)
     controllers().lazyPut<SelectedMemberController>([] {
         return std::make_unique<SelectedMemberController>(injector().get<SelectedMemberState>(),

@@ -28,7 +28,7 @@
 
 namespace {
 
-QWidget* placeholderPage(const QString& route) {
+[[maybe_unused]] QWidget* placeholderPage(const QString& route) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* label = new QLabel(route, page);

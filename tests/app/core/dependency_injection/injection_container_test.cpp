@@ -16,6 +16,8 @@
 #include "app/features/news_feed/data/datasource/news_feed_datasource.h"
 #include "app/features/news_feed/domain/news_feed_repository.h"
 #include "app/features/news_feed/presentation/controller/news_feed_controller.h"
+#include "app/features/members/domain/members_local_repository.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
@@ -72,6 +74,15 @@ TEST_F(Registration, PermanentControllersSurviveRemoval) {
     EXPECT_FALSE(controllers().remove<LoadApplicationController>());
     EXPECT_FALSE(controllers().remove<OutOfSignalController>());
     EXPECT_TRUE(controllers().isPrepared<LoadApplicationController>());
+}
+
+TEST_F(Registration, TheProfileControllerIsBuiltOnUseAndAfterRemovalStartsAfresh) {
+    EXPECT_FALSE(controllers().isPrepared<ProfileController>());
+    ProfileController& first = controllers().find<ProfileController>();
+    first.state->isLoading.set(true);
+    EXPECT_TRUE(controllers().remove<ProfileController>());
+    EXPECT_FALSE(controllers().find<ProfileController>().state->isLoading.value());
+    EXPECT_EQ(injector().get<MembersLocalRepository>(), injector().get<MembersLocalRepository>());
 }
 
 TEST_F(Registration, TextsAreRegisteredOnceWhateverTheCalls) {

@@ -12,18 +12,16 @@
 #include "app/components/buttons/palvo_regular_button.h"
 #include "app/components/dialogs/standard_dialog/palvo_dialog_handler.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
-#include "app/components/snack_bar/custom_snack_bar.h"
 #include "app/components/text_fields/form_validators.h"
 #include "app/components/text_fields/palvo_form.h"
 #include "app/components/text_fields/regular_text_field.h"
-#include "app/core/logger/logger_mixin.h"
 #include "app/core/theme/palvo_colors.h"
 #include "app/core/theme/themes.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
 #include "app/features/profile/presentation/widgets/change_password_dialog.h"
 #include "app/localization/app_localizations.h"
 #include "platform/async/async.h"
-#include "platform/auth/auth.h"
 #include "platform/reactive/binding.h"
 #include "platform/registry/controller_registry.h"
 
@@ -36,45 +34,6 @@ const QColor kLinkColor = QColor::fromRgba(0xFF004AFF);
 palvo::FieldValidator trimmedEmail() {
     return [check = palvo::FormValidators::email()](const QString& value) { return check(value.trimmed()); };
 }
-
-// The password-reset request behind the sign-in screen's link: the e-mail goes to the
-// authentication service, which answers with a notice either way.
-class SignInPasswordReset : private LoggerMixin {
-public:
-    static SignInPasswordReset& instance() {
-        static SignInPasswordReset reset;
-        return reset;
-    }
-    palvo::Rx<bool> isLoading{false};
-
-    QCoro::Task<void> resetPassword(QString email) {
-        isLoading.set(true);
-        QString failureCode;
-        bool sent = false;
-        std::exception_ptr other;
-        try {
-            co_await palvo::Auth::instance().sendPasswordResetEmail(email);
-            sent = true;
-        } catch (const palvo::AuthException& error) {
-            failureCode = error.code();
-        } catch (...) {
-            other = std::current_exception();
-        }
-        isLoading.set(false);
-        const palvo::AppLocalizations& t = palvo::appLocalizations();
-        if (sent) {
-            palvo::CustomSnackBar::instance().generateCustomSnackBar(t.success_text(), t.check_your_email(),
-                                                                     palvo::SnackbarType::success);
-            showLogsInfo("Reset password email sent");
-        } else if (!other) {
-            palvo::CustomSnackBar::instance().generateCustomSnackBar(t.something_went_wrong(), failureCode,
-                                                                     palvo::SnackbarType::error);
-            showLogsInfo("Error while send reset password email\nError -> " + failureCode);
-        } else {
-            std::rethrow_exception(other);
-        }
-    }
-};
 
 }  // namespace
 
@@ -175,11 +134,7 @@ void LoginAreaWidget::submit() {
 }
 
 void LoginAreaWidget::openPasswordReset() {
-    auto& reset = SignInPasswordReset::instance();
-    auto* dialog = new ChangePasswordDialog(
-        true, {&reset.isLoading, [&reset](const QString& email) {
-                   palvo::runDetached(reset.resetPassword(email), QStringLiteral("resetPassword"));
-               }});
+    auto* dialog = new ChangePasswordDialog(true, profilePasswordReset(palvo::controllers().find<ProfileController>()));
     palvo::runDetached(palvo::PalvoDialogHandler::instance().showDialogPalvo(this, dialog), QStringLiteral("resetDialog"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/profile/presentation/widgets/change_password_dialog.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -11,7 +12,9 @@
 #include "app/components/text_fields/palvo_form.h"
 #include "app/components/text_fields/regular_text_field.h"
 #include "app/core/theme/themes.h"
+#include "app/features/profile/presentation/controller/profile_controller.h"
 #include "app/localization/app_localizations.h"
+#include "platform/async/async.h"
 #include "platform/reactive/binding.h"
 
 namespace {
@@ -24,6 +27,13 @@ QLabel* text(const QString& content, const palvo::TextStyle& style, QWidget* par
 }
 
 }  // namespace
+
+PasswordResetBinding profilePasswordReset(ProfileController& controller) {
+    QPointer<ProfileController> owner(&controller);
+    return {&controller.state->isLoading, [owner](const QString& email) {
+                if (owner) palvo::runDetached(owner->onResetPasswordEvent(email), QStringLiteral("onResetPasswordEvent"));
+            }};
+}
 
 ChangePasswordDialog::ChangePasswordDialog(bool hideBackButton, PasswordResetBinding binding, QWidget* parent)
     : QWidget(parent) {

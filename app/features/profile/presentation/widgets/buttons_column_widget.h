@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+// A panel of the given width that stacks its entries with a thin grey divider between them.
+class ButtonsColumnWidget : public QWidget {
+    Q_OBJECT
+public:
+    ButtonsColumnWidget(int width, const QList<QWidget*>& entries, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

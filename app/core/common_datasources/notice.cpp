@@ -14,4 +14,12 @@ void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message) 
     }
 }
 
+void raiseNotice(SnackbarType type, LocalizedText title, const QString& messageEn, const QString& messageRo) {
+    try {
+        const AppLocalizations& texts = appLocalizations();
+        CustomSnackBar::instance().generateCustomSnackBar((texts.*title)(), texts.pick(messageEn, messageRo), type);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace palvo

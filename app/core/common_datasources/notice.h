@@ -9,5 +9,7 @@ namespace palvo {
 // texts registered yet) is left out: a data source's failure path must not fail in turn.
 using LocalizedText = QString (AppLocalizations::*)() const;
 void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message);
+// The same with a message of a feature's own, given in English and Romanian.
+void raiseNotice(SnackbarType type, LocalizedText title, const QString& messageEn, const QString& messageRo);
 
 }  // namespace palvo

@@ -19,6 +19,14 @@
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/members/data/datasource/get_members_datasource.h"
+#include "app/features/members/data/datasource/member_actions_datasource.h"
+#include "app/features/members/data/repository/get_members_repository_impl.h"
+#include "app/features/members/data/repository/member_actions_repository_impl.h"
+#include "app/features/members/presentation/controller/all_members_controller.h"
+#include "app/features/members/presentation/controller/selected_member_controller.h"
+#include "app/core/environment_manager/environment_manager.h"
+#include "platform/settings/deployment_settings.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -70,8 +78,13 @@ void PalvoDI::injectDataSources() {
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     // 10 MembersLocalDatasource
     // 11 GetMembersDatasource
+    injector().registerLazySingleton<GetMembersDatasource>([] {
+        return std::make_shared<GetMembersDatasource>(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
+    });
     // 12 UpdatePaymentDatasource
     // 13 MemberActionsDatasource
+    injector().registerLazySingleton<MemberActionsDatasource>(
+        [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
     // 14 StoredPaymentsDatasource
     // 15 InvoicesDatasource
 }
@@ -84,6 +97,8 @@ void PalvoDI::injectStates() {
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+    injector().registerFactory<AllMembersControllerState>([] { return std::make_shared<AllMembersControllerState>(); });
+    injector().registerFactory<SelectedMemberState>([] { return std::make_shared<SelectedMemberState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -97,6 +112,10 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+    injector().registerLazySingleton<GetMembersRepository>(
+        [] { return std::make_shared<GetMembersRepositoryImpl>(injector().get<GetMembersDatasource>()); });
+    injector().registerLazySingleton<MemberActionsRepository>(
+        [] { return std::make_shared<MemberActionsRepositoryImpl>(injector().get<MemberActionsDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {
@@ -129,7 +148,15 @@ void PalvoDI::injectControllers() {
     // 10 DetailsController (lazy)
     // 11 ProfileController (lazy)
     // 12 SelectedMemberController (lazy)
+    controllers().lazyPut<SelectedMemberController>([] {
+        return std::make_unique<SelectedMemberController>(injector().get<SelectedMemberState>(),
+                                                          injector().get<MemberActionsRepository>());
+    });
     // 13 AllMembersController (lazy)
+    controllers().lazyPut<AllMembersController>([] {
+        return std::make_unique<AllMembersController>(injector().get<AllMembersControllerState>(),
+                                                      injector().get<GetMembersRepository>());
+    });
     // 14 SalesController (lazy)
     // 15 UpdateDataController (lazy)
     controllers().lazyPut<palvo::UpdateDataController>([] { return std::make_unique<palvo::UpdateDataController>(); });

@@ -10,6 +10,7 @@
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/clock/clock.h"
+#include "tests/app/features/members/members_registrations.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "platform/registry/controller_registry.h"
@@ -35,6 +36,7 @@ inline void registerDashboard() {
     controllers().put<DashboardController>([] {
         return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
     });
+    registerMembers();
 }
 
 // A check-in entry as a door device writes it; `timeOut` empty means still inside (null).

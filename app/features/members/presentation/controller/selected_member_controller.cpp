@@ -1,0 +1,161 @@
+#include "app/features/members/presentation/controller/selected_member_controller.h"
+
+#include "app/core/common_datasources/change_profile_field_datasource/change_profile_data_api.h"
+#include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/members/domain/member_actions_repository.h"
+#include "app/features/members/presentation/controller/all_members_controller.h"
+#include "platform/async/async.h"
+#include "platform/clock/clock.h"
+#include "platform/registry/controller_registry.h"
+
+namespace {
+
+const QColor kSelectedCard = QColor::fromRgba(0xFFD12026);
+
+QString textOf(const palvo::ValueMap& map, const QString& key) {
+    const palvo::Value* value = map.find(key);
+    return value && value->isString() ? value->toString() : QString();
+}
+
+}  // namespace
+
+SelectedMemberController::SelectedMemberController(std::shared_ptr<SelectedMemberState> state,
+                                                   std::shared_ptr<MemberActionsRepository> memberActionsRepository)
+    : state_(std::move(state)),
+      _memberActionsRepository(std::move(memberActionsRepository)),
+      _dashboardController(palvo::controllers().find<DashboardController>()),
+      _allMembersController(&palvo::controllers().find<AllMembersController>()) {
+    fieldSaved_ = palvo::ever(palvo::ChangeProfileDataApi::shared().reloadedMember,
+                              [this](const palvo::RegularUserModel& member) { onMemberFieldSaved(member); });
+}
+
+AllMembersController* SelectedMemberController::allMembers() const {
+    // The list's controller may have been rebuilt since this one was.
+    if (_allMembersController) return _allMembersController;
+    return palvo::controllers().isRegistered<AllMembersController>() ? &palvo::controllers().find<AllMembersController>()
+                                                                     : nullptr;
+}
+
+QCoro::Task<void> SelectedMemberController::onSetSelectedIdEvent(QString uid) {
+    QPointer<SelectedMemberController> self(this);
+    if (uid != state_->selectedId.value() && !uid.isEmpty()) {
+        state_->selectedId.set(uid);
+        co_await initMemberPageEvent();
+        if (!self) co_return;
+    } else if (uid.isEmpty()) {
+        ++loadGeneration_;
+        state_->selectedId.set(QString());
+    }
+    state_->memberPageIndex.set(0);
+    state_->isCheckedInToday.set(false);
+}
+
+QCoro::Task<void> SelectedMemberController::initMemberPageEvent(InitMemberPageOptions options) {
+    const quint64 generation = ++loadGeneration_;
+    const QString uid = state_->selectedId.value();
+    state_->isLoading.set(!options.isCalledFromUpdatePayment);
+    QPointer<SelectedMemberController> self(this);
+    const palvo::RegularUserModel user = co_await palvo::GetUserDataSource::instance().getUserByUid(uid);
+    // Another member was chosen meanwhile: what was read belongs to a page no longer shown.
+    if (!self || generation != loadGeneration_) co_return;
+    applyMember(user);
+    state_->isLoading.set(false);
+}
+
+void SelectedMemberController::applyMember(const palvo::RegularUserModel& user) {
+    state_->user.set(user);
+    const QString gymName = _dashboardController.state().gym.value().name.value_or(QString());
+    const QList<palvo::ValueMap> entries = user.gym_subscriptions.value_or(QList<palvo::ValueMap>());
+
+    // The entry, payments, sessions and next payment of another member must never stay on show.
+    palvo::GymUserEntryModel gymEntry;
+    std::optional<QList<palvo::PaymentHistoryModel>> payments;
+    std::optional<std::int64_t> sessions;
+    std::optional<QDateTime> nextPayment;
+    std::optional<QString> typeName;
+    for (const palvo::ValueMap& entry : entries) {
+        if (textOf(entry, QStringLiteral("name")) != gymName || !entry.find(QStringLiteral("name"))) continue;
+        try {
+            const palvo::GymUserEntryModel read = palvo::GymUserEntryModel::fromJson(entry);
+            if (user.current_gym) {
+                gymEntry = read;
+                sessions = read.numberOfSessions;
+                nextPayment = read.next_payment ? std::optional(read.next_payment->toQDateTime()) : std::nullopt;
+            }
+            typeName = read.subscriptionTypeName.value_or(QString());
+        } catch (const std::exception& error) {
+            showLogsError(QStringLiteral("Could not read the gym entry of %1: %2")
+                              .arg(user.user_ID.value_or(QString()), QString::fromUtf8(error.what())));
+        }
+    }
+    if (user.current_gym && gymEntry.payment) {
+        QList<palvo::PaymentHistoryModel> reversed(gymEntry.payment->rbegin(), gymEntry.payment->rend());
+        payments = reversed;
+    }
+    state_->gymEntry.set(gymEntry);
+    state_->payments.set(payments);
+    state_->sessions.set(sessions);
+    state_->nextPayment.set(nextPayment);
+    state_->subscriptionTypeName.set(typeName.value_or(QStringLiteral("Standard")));
+    preselectSubscription();
+    resetPaymentChoice();
+}
+
+void SelectedMemberController::preselectSubscription() {
+    const QList<palvo::ValueMap> types =
+        _dashboardController.state().gym.value().subscriptionTypes.value_or(QList<palvo::ValueMap>());
+    const QString typeName = state_->subscriptionTypeName.value();
+    QList<QColor> colors;
+    std::optional<palvo::ValueMap> selected;
+    for (const palvo::ValueMap& type : types) {
+        const palvo::Value* title = type.find(QStringLiteral("title"));
+        const bool same = title && title->isString() && title->toString() == typeName;
+        colors.append(same ? kSelectedCard : QColor(Qt::transparent));
+        if (same) selected = type;
+    }
+    state_->subscriptionTypes.set(types);
+    state_->subscriptionCardColors.set(colors);
+    if (selected) state_->selectedSubscription.set(*selected);
+    const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
+    state_->isSameSubscription.set(title && title->isString() && title->toString() == typeName);
+}
+
+void SelectedMemberController::resetPaymentChoice() {
+    const QDateTime now = palvo::clock::now();
+    state_->endDate.set(now);
+    state_->selectedDates.set({now});
+    state_->isExtendPayment.set(false);
+    state_->isCalendarShown.set(true);
+    state_->isPaymentStillActive.set(false);
+}
+
+void SelectedMemberController::onMemberFieldSaved(const palvo::RegularUserModel& member) {
+    if (!member.user_ID || *member.user_ID != state_->selectedId.value()) return;
+    state_->user.set(member);
+}
+
+QCoro::Task<void> SelectedMemberController::onSwitchSelectedMemberPageEvent(int index) {
+    if (index == state_->memberPageIndex.value()) co_return;
+    state_->memberPageIndex.set(index);
+    if (index == 2) onGoTopPaymentPage();
+}
+
+void SelectedMemberController::onGoTopPaymentPage() {
+    const bool several = _dashboardController.state().gym.value().hasMultipleSubscriptions.value_or(false);
+    state_->paymentPageController.page.set(several ? 0 : 1);
+}
+
+void SelectedMemberController::setIsPaymentStillActiveEvent(bool flag) { state_->isPaymentStillActive.set(flag); }
+
+QCoro::Task<void> SelectedMemberController::onDeleteMemberEvent() {
+    const QString uid = state_->user.value().user_ID.value_or(QString());
+    const QList<palvo::ValueMap> locations =
+        _dashboardController.state().gym.value().locations.value_or(QList<palvo::ValueMap>());
+    // The removal acts on the member on show, whatever is selected next.
+    palvo::runDetached(onSetSelectedIdEvent(QString()), QStringLiteral("Clear the selected member"));
+    QPointer<SelectedMemberController> self(this);
+    co_await _memberActionsRepository->callDeleteMember(locations, uid);
+    if (!self) co_return;
+    if (AllMembersController* list = allMembers()) list->onUpdateMembersAfterDeleteEvent(uid);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/core/logger/logger_mixin.h"
+#include "app/features/members/presentation/controller/selected_member_state.h"
+#include "platform/reactive/subscription.h"
+#include "platform/registry/controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <memory>
+
+class AllMembersController;
+class DashboardController;
+class MemberActionsRepository;
+
+struct InitMemberPageOptions {
+    // A reload after a payment update shows no loading indicator.
+    bool isCalledFromUpdatePayment = false;
+};
+
+// The member page: which member is shown, which of the member's panels is open, and the removal
+// of the member from the gym.
+class SelectedMemberController : public palvo::Controller, private LoggerMixin {
+    Q_OBJECT
+public:
+    SelectedMemberController(std::shared_ptr<SelectedMemberState> state,
+                             std::shared_ptr<MemberActionsRepository> memberActionsRepository);
+
+    SelectedMemberState& state() const { return *state_; }
+
+    // Shows the member with that uid (an empty uid clears the selection); always opens panel 0.
+    QCoro::Task<void> onSetSelectedIdEvent(QString uid);
+    // (Re)loads the member of `selectedId`. A load that a newer selection overtook changes nothing.
+    QCoro::Task<void> initMemberPageEvent(InitMemberPageOptions options = {});
+    QCoro::Task<void> onSwitchSelectedMemberPageEvent(int index);
+    void setIsPaymentStillActiveEvent(bool flag);
+    // Clears the selection, removes the member from the dashboard gym's location group and drops
+    // the member from the member list, whatever the outcome.
+    QCoro::Task<void> onDeleteMemberEvent();
+    // Moves the payment view to its first page: choosing the subscription when the gym sells
+    // several, else the period.
+    void onGoTopPaymentPage();
+
+private:
+    void applyMember(const palvo::RegularUserModel& user);
+    void preselectSubscription();
+    void resetPaymentChoice();
+    void onMemberFieldSaved(const palvo::RegularUserModel& member);
+    AllMembersController* allMembers() const;
+
+    std::shared_ptr<SelectedMemberState> state_;
+    std::shared_ptr<MemberActionsRepository> _memberActionsRepository;
+    DashboardController& _dashboardController;
+    QPointer<AllMembersController> _allMembersController;
+    palvo::Subscription fieldSaved_;
+    // Moves on with every load and every change of selection; a load that finds it moved drops
+    // what it read.
+    quint64 loadGeneration_ = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/core/common_models/gym_user_entry.h"
+#include "app/core/common_models/payment_history.h"
+#include "app/core/common_models/regular_user_model.h"
+#include "platform/clock/clock.h"
+#include "platform/reactive/rx.h"
+#include "platform/value/value.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Which of the payment view's two pages is shown. The payment view moves it by code only.
+struct PaymentPageController {
+    palvo::Rx<int> page{0};
+};
+
+// The member page's state: the member shown, the open panel, and what the payment and check-in
+// panels work on.
+struct SelectedMemberState {
+    palvo::Rx<bool> isUpdatingPayment{false};
+    palvo::Rx<bool> isLoading{true};
+    palvo::Rx<bool> isPaymentStillActive{false};
+    palvo::Rx<bool> isCalendarShown{true};
+    palvo::Rx<bool> isExtendPayment{false};
+    palvo::Rx<QList<QDateTime>> selectedDates{{palvo::clock::now()}};
+    palvo::Rx<palvo::RegularUserModel> user;
+    palvo::Rx<QString> selectedId;
+    // 0 details, 1 payments, 2 payment update, 3 check-in; -1 none.
+    palvo::Rx<int> memberPageIndex{0};
+    palvo::Rx<bool> isCheckedInToday{false};
+    PaymentPageController paymentPageController;
+    palvo::Rx<QString> subscriptionTypeName{QStringLiteral("Standard")};
+    palvo::Rx<palvo::GymUserEntryModel> gymEntry;
+    palvo::Rx<bool> isShowMorePayments{false};
+    palvo::Rx<std::optional<QList<palvo::PaymentHistoryModel>>> payments;
+    palvo::Rx<bool> isSameSubscription{false};
+    palvo::Rx<QDateTime> endDate{palvo::clock::now()};
+    palvo::Rx<std::optional<std::int64_t>> sessions;
+    palvo::Rx<std::optional<QDateTime>> nextPayment;
+    palvo::Rx<QList<QColor>> subscriptionCardColors{{QColor(Qt::transparent)}};
+    palvo::Rx<std::optional<QList<palvo::ValueMap>>> subscriptionTypes;
+    palvo::Rx<palvo::ValueMap> selectedSubscription;
+    palvo::Rx<int> adjustmentCounter{0};
+    palvo::Rx<bool> isRemoveSessions{false};
+};

@@ -1,0 +1,46 @@
+#include "app/features/members/presentation/widgets/member_panel.h"
+
+#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
+#include "app/features/members/presentation/controller/selected_member_controller.h"
+#include "app/features/members/presentation/pages/user_details_page.h"
+#include "app/localization/app_localizations.h"
+#include "platform/reactive/binding.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Redraws the details whenever the member or the member's gym entry changes (a field edited).
+QWidget* detailsPanel(SelectedMemberController& controller) {
+    auto* host = new QWidget();
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    palvo::bind(host, [host, layout, &controller] {
+        const SelectedMemberState& state = controller.state();
+        auto* page = new UserDetailsPage(state.user.value(), state.gymEntry.value(), host);
+        page->setObjectName(QStringLiteral("userDetailsPage"));
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        layout->addWidget(page);
+    });
+    return host;
+}
+
+}  // namespace
+
+QWidget* buildMemberPanel(int index, SelectedMemberController& controller) {
+    const auto& t = palvo::appLocalizations();
+    QWidget* panel = nullptr;
+    switch (index) {
+        case 0: panel = detailsPanel(controller); break;
+        // The payment and check-in panels take these places.
+        case 1: panel = new FeaturePlaceholder(t.pick(QStringLiteral("Payments"), QStringLiteral("Plăți"))); break;
+        case 2: panel = new FeaturePlaceholder(t.pick(QStringLiteral("Paid until"), QStringLiteral("Plătit până la"))); break;
+        case 3: panel = new FeaturePlaceholder(QStringLiteral("Check in")); break;
+        default: return nullptr;
+    }
+    panel->setObjectName(QStringLiteral("memberPanel%1").arg(index));
+    return panel;
+}

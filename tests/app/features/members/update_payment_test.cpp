@@ -3,7 +3,7 @@
 #include "app/core/common_models/subscription_payment_statistics.h"
 #include "app/features/members/data/datasource/update_payment_datasource.h"
 #include "app/features/members/data/repository/update_payment_repository_impl.h"
-#include "tests/app/features/members/members_fixture.h"
+#include "tests/app/features/members/payment_fixture.h"
 
 using namespace palvo;
 using namespace palvo::test;
@@ -28,7 +28,7 @@ PaymentUpdate cashPayment() {
     return p;
 }
 
-class UpdatePaymentTest : public MembersTest {};
+class UpdatePaymentTest : public PaymentFixture {};
 
 TEST_F(UpdatePaymentTest, BodyHoldsTheFourteenKeysInOrder) {
     const ValueMap body = updatePaymentBody(cashPayment());

@@ -45,7 +45,7 @@ inline ValueMap memberDoc(const QString& uid, const QString& name, ValueArray en
                     {"gymIds", ValueArray{1}}};
 }
 
-class MembersTest : public ::testing::Test {
+class PaymentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         clock::setFixed(kMembersNow);

@@ -48,6 +48,8 @@ void MemberPage::rebuild() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* body = new QWidget(scroll);
+    // As wide as the panel, whatever the length of the e-mail address.
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(22, 22, 22, 0);
     rows->setSpacing(0);

@@ -1,0 +1,79 @@
+// The Members page with the demo gym, served by the local member-list service: the list, a member's
+// page with the details panel, a search, and the removal question, in English and Romanian.
+#include "app/features/members/presentation/pages/member_page.h"
+#include "app/features/members/presentation/pages/members_navigation_layer_page.h"
+#include "app/features/members/presentation/widgets/list_of_members_widget.h"
+#include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
+#include "app/components/text_fields/regular_text_field.h"
+#include "services/local/demo_seeder.h"
+#include "tests/app/features/members/members_fixture.h"
+#include "tests/screens/screen_render.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace palvo::test {
+namespace {
+
+// Saves what the shown window draws now into <build>/screens/<name>_<lang>.png.
+void grab(QWidget& window, const QString& name, const QString& language) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + "_" + language + ".png");
+    EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
+}
+
+class MembersScreens : public MembersFixture {
+protected:
+    void SetUp() override {
+        MembersFixture::SetUp();
+        ASSERT_TRUE(services::seedDemo(*backend, *services->store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test",
+                                       "pw", clock::now()));
+        const auto admins = await(Firestore::instance().collection("admins").get());
+        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
+        await(controllers().find<DashboardController>().initStreams());
+        ASSERT_TRUE(waitUntil([&] { return dashboardState().gym.value().code.has_value(); }));
+    }
+    void TearDown() override {
+        QLocale::setDefault(previousLocale);
+        MembersFixture::TearDown();
+    }
+    const QLocale previousLocale;
+};
+
+TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
+    for (const QString language : {"en", "ro"}) {
+        useLanguage(language);
+        QLocale::setDefault(QLocale(language));
+        controllers().remove<SelectedMemberController>();
+        controllers().remove<AllMembersController>();
+        QWidget screen;
+        screen.setAutoFillBackground(true);
+        screen.resize(1600, 1000);
+        auto* screenOverlay = new Overlay(&screen);
+        auto* page = new MembersNavigationLayerPage(&screen);
+        page->setGeometry(0, 0, 1600, 1000);
+        screen.show();
+        const AllMembersControllerState& list = members().state();
+        ASSERT_TRUE(waitUntil([&] { return !list.isLoading.value() && !list.allMembers.value().isEmpty(); }));
+        settle();
+        grab(screen, "members_list", language);
+
+        ASSERT_TRUE(page->membersWidget());
+        page->membersWidget()->list()->openRow(2);
+        ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
+        grab(screen, "members_member", language);
+
+        QTest::keyClicks(page->membersWidget()->list()->searchField()->findChild<QLineEdit*>(), "ana");
+        grab(screen, "members_search", language);
+
+        static_cast<MemberPage*>(page->membersWidget()->memberPage())->confirmRemoval();
+        grab(screen, "members_remove_question", language);
+        delete screenOverlay;
+    }
+}
+
+}  // namespace
+}  // namespace palvo::test

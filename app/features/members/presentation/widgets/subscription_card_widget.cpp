@@ -28,7 +28,7 @@ SubscriptionCardWidget::SubscriptionCardWidget(const palvo::ValueMap& type, QCol
     card.left = card.right = 0;
     card.borderColor = border;
     card.onTap = std::move(onTap);
-    const QString period = days && days->isNumber() ? DropDownController::instance().getTextEntry(int(days->toDouble())) : QString();
+    const QString period = days && days->isNumber() ? palvo::DropDownController::instance().getTextEntry(int(days->toDouble())) : QString();
     card.entries.push_back({.entryName = period, .value = textOf(type, QStringLiteral("title")), .valueWeight = 700});
     card.entries.push_back({.entryName = t.pick(QStringLiteral("Price"), QStringLiteral("Preț")),
                             .value = textOf(type, QStringLiteral("price")),

@@ -21,7 +21,7 @@ QPushButton* roundButton(const QString& text, const QString& name, QWidget* pare
     button->setObjectName(name);
     button->setFixedSize(48, 48);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 24px; font-size: 24px; font-weight: 700; }")
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid #C5C6D0; border-radius: 24px; font-size: 24px; font-weight: 700; }")
                               .arg(palvo::colors::css(palvo::colors::secondary)));
     return button;
 }

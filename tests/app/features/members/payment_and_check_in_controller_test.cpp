@@ -52,6 +52,8 @@ TEST_F(PaymentAndCheckInTest, PeriodCountsWholeDaysToTheEndPlusOne) {
 }
 
 TEST_F(PaymentAndCheckInTest, ACalendarPaymentRenewsTheMemberAndClosesThePanel) {
+    await(members().getMembersForGymEvent());
+    ASSERT_EQ(members().state().allMembers.value().size(), 1);
     await(selected().onSwitchSelectedMemberPageEvent(2));
     state().selectedDates.set({midnight(0), midnight(30)});
     await(payGold());
@@ -64,6 +66,12 @@ TEST_F(PaymentAndCheckInTest, ACalendarPaymentRenewsTheMemberAndClosesThePanel) 
     EXPECT_EQ(state().sessions.value(), 12);
     EXPECT_EQ(*entry(0).find("next_payment"), midnightOf(kToday.addDays(30)));
     EXPECT_EQ(sales(), 1u);
+    // The member list took the new period without asking the service again.
+    const MemberModel listed = members().state().allMembers.value().last();
+    EXPECT_EQ(listed.id, "m-ana");
+    ASSERT_TRUE(listed.subscription && listed.subscription->next_payment);
+    EXPECT_EQ(*listed.subscription->next_payment, kToday.addDays(30));
+    EXPECT_EQ(listed.subscription->subscriptionTypeName, "Gold");
 }
 
 TEST_F(PaymentAndCheckInTest, TheTypesOwnPeriodGivesItsDays) {

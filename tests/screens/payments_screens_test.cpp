@@ -59,6 +59,8 @@ TEST_F(PaymentsScreens, PaymentsPaymentUpdateAndCheckIn) {
         screen.show();
         const AllMembersControllerState& list = members().state();
         ASSERT_TRUE(waitUntil([&] { return !list.isLoading.value() && !list.allMembers.value().isEmpty(); }));
+        // The list widget is built on the redraw after the load.
+        ASSERT_TRUE(waitUntil([&] { return page->membersWidget() != nullptr; }));
         page->membersWidget()->list()->openRow(1);
         ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
 

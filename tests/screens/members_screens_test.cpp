@@ -5,6 +5,7 @@
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
 #include "app/components/text_fields/regular_text_field.h"
+#include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
 #include "services/local/demo_seeder.h"
 #include "tests/app/features/members/members_fixture.h"
 #include "tests/screens/screen_render.h"
@@ -72,6 +73,21 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         static_cast<MemberPage*>(page->membersWidget()->memberPage())->confirmRemoval();
         grab(screen, "members_remove_question", language);
         delete screenOverlay;
+    }
+}
+
+TEST_F(MembersScreens, AddMemberForm) {
+    for (const QString language : {"en", "ro"}) {
+        useLanguage(language);
+        auto* form = new AddMemberViewWidget();
+        renderScreen(form, "add_member_form", language, {480, 360});
+        auto* typed = new AddMemberViewWidget();
+        QTest::keyClicks(typed->emailField()->findChild<QLineEdit*>(), "ana@");
+        renderScreen(typed, "add_member_form_invalid", language, {480, 360});
+        dashboardState().isAddingMember.set(true);
+        renderScreen(new AddMemberViewWidget(), "add_member_form_busy", language, {480, 360});
+        dashboardState().isAddingMember.set(false);
+        dashboardState().emailController.clear();
     }
 }
 

@@ -15,7 +15,9 @@
 #include "app/features/authentication/data/datasource/authentication_datasource.h"
 #include "app/features/authentication/data/repository/authentication_repository_impl.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
+#include "app/features/dashboard/data/datasource/add_member_datasource.h"
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
+#include "app/features/dashboard/data/repository/add_member_repository_impl.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
@@ -74,6 +76,10 @@ void PalvoDI::injectDataSources() {
     // 5 SubscriptionsDatasource
     // 6 DetailsDatasource
     // 7 AddMemberDatasource
+    injector().registerLazySingleton<AddMemberDatasource>([] {
+        return std::make_shared<AddMemberDatasource>(EnvironmentManager::instance().getUserCollection(),
+                                                     EnvironmentManager::instance().getGymsCollection());
+    });
     // 8 ProfileDatasource
     // 9 DashboardDatasource
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
@@ -112,6 +118,8 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
     injector().registerLazySingleton<AuthenticationRepository>(
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
+    injector().registerLazySingleton<AddMemberRepository>(
+        [] { return std::make_shared<AddMemberRepositoryImpl>(injector().get<AddMemberDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
     injector().registerLazySingleton<GetMembersRepository>(
@@ -144,7 +152,8 @@ void PalvoDI::injectControllers() {
         [] { return std::make_unique<LogisticsController>(injector().get<LogisticsState>()); });
     // 6 DashboardController (put now)
     controllers().put<DashboardController>([] {
-        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
+        return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>(),
+                                                     injector().get<AddMemberRepository>());
     });
     // 7 GymAccessHistoryController (lazy)
     // 8 NewsFeedController (lazy)

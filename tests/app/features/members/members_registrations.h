@@ -1,8 +1,10 @@
 #pragma once
 
-// The members feature's registrations, as start-up makes them, for tests that show its pages.
+// The members feature's registrations (and the enrolment's), as start-up makes them, for tests that show its pages.
 
 #include "app/core/environment_manager/environment_manager.h"
+#include "app/features/dashboard/data/datasource/add_member_datasource.h"
+#include "app/features/dashboard/data/repository/add_member_repository_impl.h"
 #include "app/features/members/data/datasource/get_members_datasource.h"
 #include "app/features/members/data/datasource/member_actions_datasource.h"
 #include "app/features/members/data/repository/get_members_repository_impl.h"
@@ -18,6 +20,12 @@ namespace palvo::test {
 
 // The member list is asked at the deployment settings' address, read when first used.
 inline void registerMembers() {
+    injector().registerLazySingleton<AddMemberDatasource>([] {
+        return std::make_shared<AddMemberDatasource>(EnvironmentManager::instance().getUserCollection(),
+                                                     EnvironmentManager::instance().getGymsCollection());
+    });
+    injector().registerLazySingleton<AddMemberRepository>(
+        [] { return std::make_shared<AddMemberRepositoryImpl>(injector().get<AddMemberDatasource>()); });
     injector().registerLazySingleton<GetMembersDatasource>([] {
         return std::make_shared<GetMembersDatasource>(DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
     });

@@ -1,7 +1,9 @@
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
+#include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/common_controllers/user_controller.h"
+#include "app/features/dashboard/data/repository/add_member_repository.h"
 #include "app/core/environment_manager/environment_manager.h"
 #include "app/features/dashboard/data/repository/dashboard_repository.h"
 #include "app/features/dashboard/presentation/controller/check_in_feed.h"
@@ -33,9 +35,11 @@ QString text(const QString& en, const QString& ro) {
 
 }  // namespace
 
-DashboardController::DashboardController(std::shared_ptr<DashboardState> state, std::shared_ptr<DashboardRepository> repository)
+DashboardController::DashboardController(std::shared_ptr<DashboardState> state, std::shared_ptr<DashboardRepository> repository,
+                                         std::shared_ptr<AddMemberRepository> addMemberRepository)
     : state_(std::move(state)),
       repository_(std::move(repository)),
+      addMemberRepository_(std::move(addMemberRepository)),
       loadApplication_(palvo::controllers().isRegistered<LoadApplicationController>()
                            ? &palvo::controllers().find<LoadApplicationController>()
                            : nullptr),
@@ -151,6 +155,24 @@ QCoro::Task<void> DashboardController::_loadPageIfNeeded(int index) {
 QCoro::Task<void> DashboardController::changeDetailsSelection(int index) {
     state_->detailsSelection.set(index);
     co_return;
+}
+
+QCoro::Task<void> DashboardController::addMemberEvent(QString email) {
+    // The form hides its button for such an administrator; the rule holds for every caller.
+    if (palvo::AdminRestrictionController::instance().getCurrentGymModel().blockAddMember.value_or(false)) co_return;
+    if (!addMemberRepository_) addMemberRepository_ = palvo::injector().get<AddMemberRepository>();
+    const QString gymName = currentGymName();
+    const QList<palvo::ValueMap> locations = state_->gym.value().locations.value_or(QList<palvo::ValueMap>());
+    state_->isAddingMember.set(true);
+    QPointer<DashboardController> self(this);
+    try {
+        co_await addMemberRepository_->addMemberToGym(gymName, email, locations);
+    } catch (const std::exception& e) {
+        showLogsError(QStringLiteral("Add member: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+    state_->isAddingMember.set(false);
+    state_->emailController.clear();
 }
 
 QString DashboardController::appVersion() const {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class AddMemberRepository;
 class CheckInFeed;
 class DashboardRepository;
 class LoadApplicationController;
@@ -30,7 +31,9 @@ struct InitStreamsOptions {
 class DashboardController : public palvo::Controller, private LoggerMixin {
     Q_OBJECT
 public:
-    DashboardController(std::shared_ptr<DashboardState> state, std::shared_ptr<DashboardRepository> repository);
+    // Without an enrolment repository, the registered one is used.
+    DashboardController(std::shared_ptr<DashboardState> state, std::shared_ptr<DashboardRepository> repository,
+                        std::shared_ptr<AddMemberRepository> addMemberRepository = nullptr);
     ~DashboardController() override;
 
     DashboardState& state() const { return *state_; }
@@ -40,6 +43,9 @@ public:
     QCoro::Task<void> onRefreshCallInDashboard();
     QCoro::Task<void> changePageView(int index);
     QCoro::Task<void> changeDetailsSelection(int index);
+    // Enrols the account with that e-mail address in the current gym's location group, unless the
+    // administrator may not add members there; empties the e-mail field when done.
+    QCoro::Task<void> addMemberEvent(QString email);
     // Stops both feeds (sign-out); the state keeps its last values. A start still reading gives up.
     void cancelStreams();
     bool hasActiveStreams() const;
@@ -59,6 +65,7 @@ private:
 
     std::shared_ptr<DashboardState> state_;
     std::shared_ptr<DashboardRepository> repository_;
+    std::shared_ptr<AddMemberRepository> addMemberRepository_;
     QPointer<LoadApplicationController> loadApplication_;
     LogisticsController& logistics_;
     UserController& user_;

@@ -4,7 +4,7 @@
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/theme/app_font_styles.h"
 #include "app/features/dashboard/presentation/widgets/active_members_container.h"
-#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
+#include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
 #include "app/features/dashboard/presentation/widgets/home_page_menu_buttons.h"
 #include "app/localization/app_localizations.h"
 #include "platform/clock/clock.h"
@@ -43,10 +43,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
 
     column->addWidget(new ActiveMembersContainer(content));
     column->addWidget(new HomePageMenuButtons(content));
-    auto* addMember = new FeaturePlaceholder(
-        palvo::appLocalizations().pick(QStringLiteral("Add member"), QStringLiteral("Adaugă membru")), content);
-    addMember->setMinimumHeight(140);
-    column->addWidget(addMember);
+    column->addWidget(new AddMemberViewWidget(content));
     column->addStretch(1);
     scroll->setWidget(content);
 }

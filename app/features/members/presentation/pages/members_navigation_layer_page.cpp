@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +52,8 @@ MembersNavigationLayerPage::MembersNavigationLayerPage(QWidget* parent)
 
 void MembersNavigationLayerPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    palvo::runDetached(fetchMembers(members_), QStringLiteral("Member list"));
+    // A window restored from the task bar shows the page again without the administrator coming back to it.
+    if (!event->spontaneous()) palvo::runDetached(fetchMembers(members_), QStringLiteral("Member list"));
 }
 
 void MembersNavigationLayerPage::rebuild() {

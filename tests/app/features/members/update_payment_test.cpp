@@ -1,4 +1,6 @@
+#include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/common_datasources/log_text.h"
+#include "app/core/notifications_plugin/notification_controllers/language_notification_controller.h"
 #include "app/core/common_models/gym_user_entry.h"
 #include "app/core/common_models/subscription_payment_statistics.h"
 #include "app/features/members/data/datasource/update_payment_datasource.h"
@@ -85,6 +87,15 @@ TEST_F(UpdatePaymentTest, APaymentShowsInTheMembersEntryAndInTheSalesOfTheMonth)
     EXPECT_EQ(sale.subscriptionSessions, "12");
     EXPECT_EQ(sale.transactionType, "Cash");
     EXPECT_EQ(sale.dateOfPayment->toQDateTime().date(), kMembersNow.date());
+
+    // The member is told, in the member's language, on the device the member document names.
+    ASSERT_TRUE(waitUntil([&] { return !services->store->outbox().isEmpty(); }));
+    const services::OutboxEntry push = services->store->outbox().first();
+    EXPECT_EQ(push.channel, "token");
+    EXPECT_EQ(push.target, "device-m-1");
+    EXPECT_EQ(push.title, "Central");
+    EXPECT_EQ(push.body, LanguageNotificationController::instance().updatePaymentNotificationMessage(
+                             "ro", TransformDateController().prettyDate(QDateTime(QDate(2026, 4, 13), QTime(0, 0)))));
 }
 
 TEST_F(UpdatePaymentTest, FailedPaymentsAreNotReportedAsRecorded) {
@@ -95,6 +106,8 @@ TEST_F(UpdatePaymentTest, FailedPaymentsAreNotReportedAsRecorded) {
     const ValueMap refused = await(datasource->updatePayment(unknown));
     EXPECT_TRUE(refused.find("error"));
     EXPECT_FALSE(isPaymentRecorded(refused, "m-404"));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(services->store->outbox().isEmpty()) << "no notification for a payment that was not recorded";
 
     // Nothing listens: an empty map.
     DeploymentSettings settings = DeploymentSettings::instance();

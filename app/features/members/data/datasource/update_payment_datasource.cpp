@@ -1,5 +1,9 @@
 #include "app/features/members/data/datasource/update_payment_datasource.h"
 
+#include "app/core/common_controllers/date_controller/transform_date_controller.h"
+#include "app/core/notifications_plugin/notification_center/notification_center.h"
+#include "app/core/notifications_plugin/notification_controllers/language_notification_controller.h"
+#include "platform/async/async.h"
 #include "platform/settings/deployment_settings.h"
 #include "platform/value/json_codec.h"
 
@@ -52,6 +56,14 @@ QCoro::Task<ValueMap> UpdatePaymentDatasource::updatePayment(PaymentUpdate payme
         showLogsInfo("Update payment response: " + response.text());
         const Value reply = palvo::fromJson(response.body);
         if (!reply.isMap()) throw std::runtime_error("the reply is not a JSON object");
+        // The member hears of the payment only when the service says it renewed them.
+        if (isPaymentRecorded(reply.toMap(), payment.uid)) {
+            const QString message = palvo::LanguageNotificationController::instance().updatePaymentNotificationMessage(
+                payment.languageCode.isEmpty() ? QStringLiteral("en") : payment.languageCode,
+                palvo::TransformDateController().prettyDate(payment.periodEnd));
+            palvo::runDetached(palvo::NotificationCenter::instance().sendPushNotification(message, payment.gymName, payment.deviceToken),
+                               QStringLiteral("Payment notification"));
+        }
         co_return reply.toMap();
     } catch (const std::exception& e) {
         showLogsError(QStringLiteral("Update Payment Api - Error while update payment for this user!\nError:") +

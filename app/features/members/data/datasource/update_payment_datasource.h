@@ -12,7 +12,8 @@ palvo::ValueMap updatePaymentBody(const PaymentUpdate& payment);
 // "currentUserSubscription" whose first key is the uid, and "partnerSubscriptions" an object or absent.
 bool isPaymentRecorded(const palvo::ValueMap& reply, const QString& uid);
 
-// Sends a cash payment to the payment-update service and tells the member about it.
+// Sends a cash payment to the payment-update service and, once the service renewed the member,
+// pushes the payment notification to the member's device without waiting for it.
 class UpdatePaymentDatasource : private LoggerMixin {
 public:
     UpdatePaymentDatasource();

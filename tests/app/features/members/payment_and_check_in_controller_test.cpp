@@ -1,5 +1,6 @@
 // The member page's payment, check-in and session operations against the embedded store and the
 // local payment-update service, with a fixed clock (14 March 2024, 10:00).
+#include "app/components/range_calendar/range_calendar.h"
 #include "app/features/members/presentation/pages/update_payment_page.h"
 #include "tests/app/features/members/members_fixture.h"
 
@@ -130,6 +131,27 @@ TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {
     state().selectedDates.set({midnight(0), midnight(30)});
     page->onUpdatePressed();
     settle();
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(sales(), 0u);
+}
+
+TEST_F(PaymentAndCheckInTest, AnEmptySelectionOpensTheCalendarOnTodayAndSendsNothing) {
+    // Extend on, the type's period off, then the calendar on again: no date is left.
+    state().selectedSubscription.set(typeEntry("Gold", 30, 12));
+    selected().onCheckExtendPaymentEvent(true);
+    selected().onMaskCalendarEvent(true);
+    ASSERT_TRUE(state().selectedDates.value().isEmpty());
+    auto* page = new UpdatePaymentPage(selected(), window.get());
+    page->show();
+    settle();
+    auto* calendar = page->findChild<RangeCalendar*>();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->displayedMonth(), QDate(kToday.year(), kToday.month(), 1));
+    EXPECT_TRUE(calendar->value().isEmpty());
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    await(payGold());  // straight to the operation: refused, nothing sent
     EXPECT_FALSE(state().isUpdatingPayment.value());
     EXPECT_EQ(sales(), 0u);
 }

@@ -72,7 +72,9 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
                                                 ->toMap().find(QStringLiteral("currentUserSubscription"))->toMap();
             if (AllMembersController* list = allMembers())
                 list->loadMembersAfterUpdatePaymentEvent(payment.periodEnd.date(), title, current);
-            co_await initMemberPageEvent(InitMemberPageOptions{true});
+            // Built before the co_await: g++ 12 mishandles braced initialisers inside one.
+            const InitMemberPageOptions quietReload{true};
+            co_await initMemberPageEvent(quietReload);
             if (!self) co_return;
         }
     } catch (const std::exception& error) {

@@ -66,6 +66,12 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         page->membersWidget()->list()->openRow(2);
         ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
         grab(screen, "members_member", language);
+        // The page area of a 1280 x 720 window, under the dashboard's menu.
+        screen.resize(1280, 630);
+        page->setGeometry(0, 0, 1280, 630);
+        grab(screen, "members_member_small_window", language);
+        screen.resize(1600, 1000);
+        page->setGeometry(0, 0, 1600, 1000);
 
         QTest::keyClicks(page->membersWidget()->list()->searchField()->findChild<QLineEdit*>(), "ana");
         grab(screen, "members_search", language);

@@ -6,6 +6,8 @@
 #include "app/features/members/presentation/widgets/members_list_model.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
 #include "app/components/buttons/custom_button_utitt.h"
+#include "app/components/buttons/data_button_with_column/display_data_button.h"
+#include "app/components/dialogs/change_data_modals_profile/alert_dialog_profile.h"
 #include "app/components/buttons/palvo_presentation_button.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/components/dialogs/modal_with_one_button/simple_alert_dialog_with_one_button.h"
@@ -149,6 +151,28 @@ TEST_F(MembersPageTest, WithoutANextPaymentTheMemberIsOverdueAndPaymentsStayOpen
     EXPECT_EQ(page->membersWidget()->memberPanel()->objectName(), "memberPanel1");
     tap(named(memberPage(page), "userDetailsButton"));
     EXPECT_NE(page->membersWidget()->memberPanel()->findChild<QWidget*>("partnerEmail"), nullptr);
+}
+
+TEST_F(MembersPageTest, ThePartnersAddressIsEditedThroughTheFieldDialog) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday)}, {1}));
+    signIn();
+    MembersNavigationLayerPage* page = showPage();
+    open(page, "m-ana");
+    auto* row = page->membersWidget()->memberPanel()->findChild<DisplayDataButton*>("partnerEmail");
+    ASSERT_NE(row, nullptr);
+    row->onTapStandard();
+    settle();
+    auto* dialog = window->findChild<AlertDialogProfile*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(window->rect().contains(QRect(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size())))
+        << dialog->geometry().x() << "," << dialog->geometry().y() << " " << dialog->width() << "x" << dialog->height();
+    QTest::keyClicks(dialog->input()->findChild<QLineEdit*>(), "dan@example.test");
+    dialog->submit();
+    ASSERT_TRUE(waitUntil([&] { return selected().state().user.value().partnerEmail == "dan@example.test"; }));
+    settle();
+    row = page->membersWidget()->memberPanel()->findChild<DisplayDataButton*>("partnerEmail");
+    EXPECT_EQ(row->valueText()->text(), "dan@example.test");
 }
 
 TEST_F(MembersPageTest, TheRemovalQuestionRemovesTheMemberFromPageAndList) {

@@ -45,7 +45,8 @@ QCoro::Task<void> SelectedMemberController::onSetSelectedIdEvent(QString uid) {
     if (uid != state_->selectedId.value() && !uid.isEmpty()) {
         state_->selectedId.set(uid);
         co_await initMemberPageEvent();
-        if (!self) co_return;
+        // A later selection owns the panel now.
+        if (!self || state_->selectedId.value() != uid) co_return;
     } else if (uid.isEmpty()) {
         ++loadGeneration_;
         state_->selectedId.set(QString());
@@ -152,7 +153,9 @@ void SelectedMemberController::onGoTopPaymentPage() {
 void SelectedMemberController::setIsPaymentStillActiveEvent(bool flag) { state_->isPaymentStillActive.set(flag); }
 
 QCoro::Task<void> SelectedMemberController::onDeleteMemberEvent() {
-    const QString uid = state_->user.value().user_ID.value_or(QString());
+    // A member document without its own id is removed by the id it was listed under.
+    QString uid = state_->user.value().user_ID.value_or(QString());
+    if (uid.isEmpty()) uid = state_->selectedId.value();
     const QList<palvo::ValueMap> locations =
         _dashboardController.state().gym.value().locations.value_or(QList<palvo::ValueMap>());
     // The removal acts on the member on show, whatever is selected next.

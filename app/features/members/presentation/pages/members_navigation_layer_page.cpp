@@ -91,6 +91,7 @@ void MembersNavigationLayerPage::rebuild() {
     list.value = QString::number(count);
     list.titleOnly = blockStatistics;
     list.width = 300;
+    list.height = 80;
     list.onTap = [this] { members_.switchMemberPages(0); };
     if (pageIndex == 0) list.borderColor = palvo::colors::selectedBorder;
     auto* listButton = new palvo::PalvoPresentationButton(list, content_);
@@ -103,6 +104,7 @@ void MembersNavigationLayerPage::rebuild() {
         statistics.onTap = [this] { members_.switchMemberPages(1); };
         statistics.top = 16;
         statistics.width = 300;
+        statistics.height = 80;
         if (pageIndex == 1) statistics.borderColor = palvo::colors::selectedBorder;
         auto* statisticsButton = new palvo::CustomButtonUTITT(statistics, content_);
         statisticsButton->setObjectName(QStringLiteral("statisticsButton"));

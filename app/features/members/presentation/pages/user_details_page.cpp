@@ -30,6 +30,8 @@ UserDetailsPage::UserDetailsPage(const palvo::RegularUserModel& user, const palv
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
+    // As wide as the panel: long values wrap instead of widening the rows past its edge.
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(22, 0, 22, 22);
     rows->setSpacing(0);

@@ -55,7 +55,6 @@ ListOfMembersWidget::ListOfMembersWidget(AllMembersController& members, Selected
     view_->setItemDelegate(new MemberRowDelegate(view_));
     view_->setUniformItemSizes(true);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setMouseTracking(true);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setSelectionMode(QAbstractItemView::NoSelection);

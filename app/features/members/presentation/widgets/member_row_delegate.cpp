@@ -26,10 +26,6 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), 10, 10);
     painter->fillPath(shape, palvo::colors::secondary);
-    if (option.state & QStyle::State_MouseOver) {
-        painter->setPen(QPen(palvo::colors::divider, 1));
-        painter->drawPath(shape);
-    }
 
     const QRect text = card.adjusted(16, 12, -(16 + kIcon + 12), -12);
     const QFont nameFont = palvo::palvoFont(700, 20);

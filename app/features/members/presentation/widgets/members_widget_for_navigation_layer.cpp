@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 
 namespace {
-constexpr int kListWidth = 420;
-constexpr int kMemberPageWidth = 400;
+constexpr int kListWidth = 360;
+constexpr int kMemberPageWidth = 340;
 }  // namespace
 
 MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersController& members,
@@ -22,7 +22,7 @@ MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersContr
     row_->setSpacing(0);
     list_ = new ListOfMembersWidget(members, selected);
     listPanel_ = new palvo::SubFeaturePresentationContainer(
-        {.right = 0, .page = list_, .width = kListWidth, .height = panelHeight()}, this);
+        {.right = 0, .top = 16, .bottom = 0, .page = list_, .width = kListWidth, .height = panelHeight()}, this);
     row_->addWidget(listPanel_, 0, Qt::AlignTop);
     row_->addStretch();
     new palvo::WindowSizeWatcher(this, [this](QSize window) {
@@ -52,7 +52,7 @@ void MembersWidgetForNavigationLayer::showPanels() {
         pagePanel_ = nullptr;
         if (!id.isEmpty()) {
             pagePanel_ = new palvo::SubFeaturePresentationContainer(
-                {.right = 0, .page = new MemberPage(selected_), .width = kMemberPageWidth, .height = panelHeight()}, this);
+                {.right = 0, .top = 16, .bottom = 0, .page = new MemberPage(selected_), .width = kMemberPageWidth, .height = panelHeight()}, this);
             row_->insertWidget(1, pagePanel_, 0, Qt::AlignTop);
         }
     }
@@ -61,7 +61,7 @@ void MembersWidgetForNavigationLayer::showPanels() {
         delete detailPanel_;
         detailPanel_ = nullptr;
         if (QWidget* panel = hasMember ? buildMemberPanel(index, selected_) : nullptr) {
-            detailPanel_ = new palvo::SubFeaturePresentationContainer({.page = panel, .height = panelHeight()}, this);
+            detailPanel_ = new palvo::SubFeaturePresentationContainer({.top = 16, .bottom = 0, .page = panel, .height = panelHeight()}, this);
             row_->insertWidget(pagePanel_ ? 2 : 1, detailPanel_, 1, Qt::AlignTop);
         }
     }

@@ -1,6 +1,10 @@
 #include "services/local/member_services.h"
 
+#include "platform/clock/clock.h"
 #include "platform/firestore/backend.h"
+
+#include <QRegularExpression>
+#include <map>
 
 #include <algorithm>
 #include "services/local/local_services.h"
@@ -63,15 +67,20 @@ ValueMap memberJson(const StoredDocument& document, const Value& gymCode) {
 
 // The fourteen keys of a payment, checked before anything is written.
 struct Payment {
-    QString uid;
-    QString gymName;
-    QString title;
-    QString code;
-    QString transactionType;
+    QString price;
     Value restrictedHour;  // text or null
     Value sessions;        // integer or null
+    QString title;
+    QString transactionType;
+    QString email;
+    QString name;
+    QString uid;
     bool extend = false;
+    bool onlyThisGym = false;
+    bool forPartner = false;
+    QString code;
     std::int64_t period = 0;
+    QString gymName;
 };
 
 const Value& field(const ValueMap& body, const QString& key, bool (Value::*isKind)() const, bool nullable,
@@ -87,23 +96,25 @@ Payment readPayment(const ValueMap& body) {
     auto text = [&](const QString& key) { return field(body, key, &Value::isString, false, "a text").toString(); };
     auto flag = [&](const QString& key) { return field(body, key, &Value::isBool, false, "true or false").toBool(); };
     Payment p;
-    text("subscriptionPrice");
+    p.price = text("subscriptionPrice");
     p.restrictedHour = field(body, "subscriptionRestrictedHour", &Value::isString, true, "a text or null");
     p.sessions = field(body, "subscriptionSessions", &Value::isInt, true, "an integer or null");
     p.title = text("subscriptionTitle");
     p.transactionType = text("transactionType");
-    text("userEmail");
-    text("userName");
+    p.email = text("userEmail");
+    p.name = text("userName");
     p.uid = text("uid");
     p.extend = flag("isExtendPayment");
-    flag("isPaymentOnlyForThisGym");
-    flag("isUpdateForPartner");
+    p.onlyThisGym = flag("isPaymentOnlyForThisGym");
+    p.forPartner = flag("isUpdateForPartner");
     p.code = text("subscriptionCode");
     p.period = field(body, "period", &Value::isInt, false, "an integer").toInt();
     p.gymName = text("gymName");
 
     if (p.uid.isEmpty() || p.uid.contains('/')) throw HttpError(400, failure("\"uid\" must be a member id"));
-    if (p.gymName.isEmpty()) throw HttpError(400, failure("\"gymName\" must name the gym"));
+    if (p.gymName.isEmpty() || p.gymName.contains('/')) throw HttpError(400, failure("\"gymName\" must name the gym"));
+    if (p.transactionType != "Cash" && p.transactionType != "Card")
+        throw HttpError(400, failure("\"transactionType\" must be \"Cash\" or \"Card\""));
     if (p.period < 1 || p.period > kLongestPeriod)
         throw HttpError(400, failure(QStringLiteral("\"period\" must be from 1 to %1 days").arg(kLongestPeriod)));
     if (p.sessions.isInt() && (p.sessions.toInt() < 0 || p.sessions.toInt() > kMostSessions))
@@ -116,6 +127,131 @@ Value sessionsAfter(const Payment& payment, const ValueMap& entry) {
     const Value* left = entry.find("numberOfSessions");
     const std::int64_t kept = left && left->isNumber() ? std::max<std::int64_t>(0, std::int64_t(left->toDouble())) : 0;
     return Value(std::min(kept, kMostSessions) + payment.sessions.toInt());
+}
+
+// The gyms a payment covers: the named gym alone, or every gym of its location group.
+QStringList coveredGyms(const Payment& payment, const ValueMap& gym) {
+    QStringList names{payment.gymName};
+    if (payment.onlyThisGym) return names;
+    for (const Value& location : arrayAt(gym, "locations")) {
+        const Value name = location.isMap() ? textOrNull(location.toMap(), "name") : Value();
+        if (name.isString() && !names.contains(name.toString())) names << name.toString();
+    }
+    return names;
+}
+
+// Reads that a commit checks: every document read must be unchanged when the writes land, otherwise
+// the whole attempt starts over, so concurrent check-ins and payments never undo each other.
+class ReadSet {
+public:
+    explicit ReadSet(Backend& documents) : documents_(documents) {}
+    std::optional<ValueMap> get(const QString& path) {
+        auto found = reads_.find(path);
+        if (found == reads_.end()) found = reads_.emplace(path, documents_.getDocument(path)).first;
+        return found->second;
+    }
+    void commit(std::vector<Write> writes) {
+        for (const auto& [path, document] : reads_) {
+            auto written = std::find_if(writes.begin(), writes.end(), [&](const Write& w) { return w.path == path; });
+            if (written == writes.end())
+                writes.push_back(Write{Write::Kind::Verify, path, {}, Precondition{document}});
+            else if (!written->precondition)
+                written->precondition = Precondition{document};
+        }
+        documents_.commit(writes);
+    }
+
+private:
+    Backend& documents_;
+    std::map<QString, std::optional<ValueMap>> reads_;
+};
+
+template <typename Attempt>
+auto retried(Backend& documents, Attempt attempt) {
+    constexpr int kAttempts = 5;
+    for (int i = 1;; ++i) {
+        ReadSet reads(documents);
+        try {
+            return attempt(reads);
+        } catch (const FirestoreError& error) {
+            if (error.code() != FirestoreError::Code::Aborted || i == kAttempts) throw;
+        }
+    }
+}
+
+// The member's entries after the payment, and the one of the paying gym as the reply shows it.
+struct Renewal {
+    ValueArray entries;
+    ValueMap summary;
+};
+
+Renewal renew(const Payment& payment, ValueArray entries, const QStringList& gyms, const QDateTime& now) {
+    // The console counts the period from now to the chosen last day, that day included, so the
+    // start of today plus the period is that last day.
+    const QDate nextPayment = now.date().addDays(payment.period);
+    bool paidHere = false;
+    Renewal renewal;
+    for (Value& value : entries) {
+        if (!value.isMap()) continue;
+        const Value name = textOrNull(value.toMap(), "name");
+        if (!name.isString() || !gyms.contains(name.toString())) continue;
+        ValueMap entry = value.toMap();
+        const bool here = name.toString() == payment.gymName && !paidHere;
+        if (here) {
+            paidHere = true;
+            ValueArray history = arrayAt(entry, "payment");
+            history.push_back(ValueMap{{"type", payment.transactionType},
+                                       {"place", payment.gymName},
+                                       {"payment_date", timestampOf(now)},
+                                       {"subscriptionCode", payment.code}});
+            entry.set("payment", history);
+        }
+        entry.set("subscriptionTypeName", payment.title);
+        entry.set("timeSubscriptionRestriction", payment.restrictedHour);
+        entry.set("numberOfSessions", sessionsAfter(payment, entry));
+        entry.set("last_payment", timestampOf(now));
+        entry.set("next_payment", timestampOf(QDateTime(nextPayment, QTime(0, 0))));
+        value = entry;
+        if (here)
+            renewal.summary = ValueMap{{"gymName", payment.gymName},
+                                       {"subscriptionTypeName", payment.title},
+                                       {"subscriptionCode", payment.code},
+                                       {"timeSubscriptionRestriction", payment.restrictedHour},
+                                       {"numberOfSessions", *entry.find("numberOfSessions")},
+                                       {"next_payment", nextPayment.toString(Qt::ISODate)}};
+    }
+    if (!paidHere) return {};
+    renewal.entries = std::move(entries);
+    return renewal;
+}
+
+// The amount of a price text such as "150 RON" or "99.5"; 0 when it names none.
+double amountOf(const QString& price) {
+    static const QRegularExpression number(R"(^\s*(\d+(?:[.,]\d+)?))");
+    const QRegularExpressionMatch match = number.match(price);
+    return match.hasMatch() ? match.captured(1).replace(',', '.').toDouble() : 0.0;
+}
+
+// The sale as the sales page reads it: the month document named by its "monthKey" and one payment.
+std::vector<Write> saleWrites(const Payment& payment, const QDateTime& now) {
+    const QString month = QString::number(now.date().month()) + '_' + QString::number(now.date().year());
+    const QString statistics = "gyms/" + payment.gymName + "/subscription_payment_statistics/" + month;
+    const bool card = payment.transactionType == "Card";
+    WriteData totals{{"monthKey", month},
+                     {card ? "cardTotal" : "cashTotal", FieldValue::increment(amountOf(payment.price))},
+                     {card ? "cardCount" : "cashCount", FieldValue::increment(1)}};
+    const ValueMap sale{
+        {"userName", payment.name},
+        {"userEmail", payment.email},
+        {"subscriptionTitle", payment.title},
+        {"subscriptionPrice", payment.price},
+        {"subscriptionSessions", payment.sessions.isNull() ? Value() : Value(QString::number(payment.sessions.toInt()))},
+        {"subscriptionRestrictedHour", payment.restrictedHour},
+        {"dateOfPayment", Timestamp{now.toSecsSinceEpoch(), int((now.toMSecsSinceEpoch() % 1000) * 1000000)}},
+        {"transactionType", payment.transactionType},
+    };
+    return {Write{Write::Kind::Merge, statistics, totals},
+            Write{Write::Kind::Set, statistics + "/payments/" + firestore::generateId(), WriteData(sale)}};
 }
 
 }  // namespace
@@ -141,48 +277,55 @@ HttpReply updatePayment(const HttpRequest& request, const ServiceConfig& config,
     requireBearer(request, config.updatePaymentToken);
     const Payment payment = readPayment(jsonObjectBody(request, failure("the body must be a JSON object")));
 
-    const QString path = "users/" + payment.uid;
-    const std::optional<ValueMap> user = documents.getDocument(path);
-    if (!user) throw HttpError(404, failure("no member with this uid"));
-    ValueArray entries = arrayAt(*user, "gym_subscriptions");
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const Value& entry) {
-        return entry.isMap() && firestore::sameValue(textOrNull(entry.toMap(), "name"), Value(payment.gymName));
+    const std::optional<ValueMap> gym = documents.getDocument("gyms/" + payment.gymName);
+    if (!gym) throw HttpError(404, failure("no gym with this name"));
+    const QStringList gyms = coveredGyms(payment, *gym);
+
+    // The partner is found by the member's "partnerEmail" before the transaction; the documents it
+    // renews are read inside it.
+    QString partnerUid;
+    if (payment.forPartner) {
+        const std::optional<ValueMap> member = documents.getDocument("users/" + payment.uid);
+        const Value partnerEmail = member ? textOrNull(*member, "partnerEmail") : Value();
+        if (partnerEmail.isString() && !partnerEmail.toString().isEmpty()) {
+            QuerySpec byEmail{"users", {QueryFilter{{"email"}, partnerEmail}}, {}, 1};
+            for (const StoredDocument& partner : documents.runQuery(byEmail)) partnerUid = firestore::idOf(partner.path);
+        }
+        if (partnerUid.isEmpty() || partnerUid == payment.uid)
+            throw HttpError(404, failure("the member has no partner with an account"));
+    }
+
+    const ValueMap updated = retried(documents, [&](ReadSet& reads) {
+        std::vector<Write> writes;
+        auto renewed = [&](const QString& uid, const QString& notMember, const QString& notEnrolled) {
+            const std::optional<ValueMap> user = reads.get("users/" + uid);
+            if (!user) throw HttpError(404, failure(notMember));
+            Renewal renewal = renew(payment, arrayAt(*user, "gym_subscriptions"), gyms, now);
+            if (renewal.summary.empty()) throw HttpError(404, failure(notEnrolled));
+            writes.push_back(Write{Write::Kind::Update, "users/" + uid,
+                                   WriteData(ValueMap{{"gym_subscriptions", renewal.entries}})});
+            return renewal.summary;
+        };
+        ValueMap result{{"currentUserSubscription",
+                         ValueMap{{payment.uid, renewed(payment.uid, "no member with this uid",
+                                                        "the member is not enrolled in this gym")}}}};
+        ValueMap partners;
+        if (!partnerUid.isEmpty())
+            partners.set(partnerUid, renewed(partnerUid, "the member has no partner with an account",
+                                             "the partner is not enrolled in this gym"));
+        result.set("partnerSubscriptions", partners);
+        for (Write& write : saleWrites(payment, now)) writes.push_back(std::move(write));
+        reads.commit(std::move(writes));
+        return result;
     });
-    if (found == entries.end()) throw HttpError(404, failure("the member is not enrolled in this gym"));
-
-    // The console counts the period from now to the chosen last day, that day included, so the
-    // start of today plus the period is that last day.
-    const QDate nextPayment = now.date().addDays(payment.period);
-    ValueMap entry = found->toMap();
-    ValueArray history = arrayAt(entry, "payment");
-    history.push_back(ValueMap{{"type", payment.transactionType},
-                               {"place", payment.gymName},
-                               {"payment_date", timestampOf(now)},
-                               {"subscriptionCode", payment.code}});
-    entry.set("subscriptionTypeName", payment.title);
-    entry.set("timeSubscriptionRestriction", payment.restrictedHour);
-    entry.set("numberOfSessions", sessionsAfter(payment, entry));
-    entry.set("last_payment", timestampOf(now));
-    entry.set("next_payment", timestampOf(QDateTime(nextPayment, QTime(0, 0))));
-    entry.set("payment", history);
-    *found = entry;
-    documents.commit({Write{Write::Kind::Update, path, WriteData(ValueMap{{"gym_subscriptions", entries}})}});
-
-    const ValueMap subscription{{"gymName", payment.gymName},
-                                {"subscriptionTypeName", payment.title},
-                                {"subscriptionCode", payment.code},
-                                {"timeSubscriptionRestriction", payment.restrictedHour},
-                                {"numberOfSessions", *entry.find("numberOfSessions")},
-                                {"next_payment", nextPayment.toString(Qt::ISODate)}};
-    return jsonReply(ValueMap{{"gymSubscriptionsUpdated",
-                               ValueMap{{"currentUserSubscription", ValueMap{{payment.uid, subscription}}}}}});
+    return jsonReply(ValueMap{{"gymSubscriptionsUpdated", updated}});
 }
 
 void addMemberRoutes(LocalServices& services, const ServiceConfig& config, Backend& documents) {
     services.addRoute("GET", config.membersListPath,
                       [config, &documents](const HttpRequest& r) { return getMembers(r, config, documents); });
     services.addRoute("POST", config.paymentUpdatePath, [config, &documents](const HttpRequest& r) {
-        return updatePayment(r, config, documents, QDateTime::currentDateTime());
+        return updatePayment(r, config, documents, clock::now());
     });
 }
 

@@ -21,10 +21,14 @@ class LocalServices;
 // (dates as yyyy-MM-dd, the subscription from the member's entry for that gym).
 HttpReply getMembers(const HttpRequest& request, const ServiceConfig& config, Backend& documents);
 
-// POST of a cash payment: moves the end of the paid period of the member's entry for the named gym to
-// the start of `now`'s day plus "period" days, sets (or, when extending, adds to) its sessions and
-// appends the payment to its history. Replies {"gymSubscriptionsUpdated": {"currentUserSubscription":
-// {<uid>: <the entry's new subscription>}}}.
+// POST of a payment: moves the end of the paid period of the member's entry for the named gym (and,
+// unless "isPaymentOnlyForThisGym", of the entries for the other gyms of its location group) to the
+// start of `now`'s day plus "period" days, sets (or, when extending, adds to) their sessions, appends
+// the payment to the named gym's entry's history and records the sale under the gym's
+// subscription_payment_statistics/<month key>. "isUpdateForPartner" renews the member named by the
+// member's "partnerEmail" the same way. All of it lands in one transaction over the documents it read.
+// Replies {"gymSubscriptionsUpdated": {"currentUserSubscription": {<uid>: <the entry's new
+// subscription>}, "partnerSubscriptions": {<partner uid>: ...} or {}}}.
 HttpReply updatePayment(const HttpRequest& request, const ServiceConfig& config, Backend& documents,
                         const QDateTime& now);
 

@@ -1,3 +1,4 @@
+#include "platform/clock/clock.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/member_services.h"
 #include "tests/services/services_fixture.h"
@@ -14,6 +15,9 @@ const Headers kMembersBearer{{"Content-Type", "application/json"}, {"Authorizati
 const Headers kPaymentBearer{{"Content-Type", "application/json"}, {"Authorization", "Bearer payment-token"}};
 const QString kListPath = "/members/v1/palvo/get-members";
 const QString kPaymentPath = "/payments/v1/palvo/update-payment";
+
+// An afternoon, so that the period counts whole days from the start of today.
+const QDateTime kNow(QDate(2026, 3, 14), QTime(15, 20, 5));
 
 Value at(const QDate& day, int hour = 0) { return Timestamp{QDateTime(day, QTime(hour, 0)).toSecsSinceEpoch(), 0}; }
 
@@ -34,9 +38,11 @@ ValueMap gymEntry(int code, const QString& name, const Value& sessions) {
 class MemberServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        clock::setFixed(kNow);
         services::addMemberRoutes(*services.server, testServiceConfig(), *documents);
         seed();
     }
+    void TearDown() override { clock::reset(); }
     void seed() {
         put("users/u-anna", ValueMap{{"email", "anna@gym.test"}, {"name", "Anna Pop"}, {"user_ID", "u-anna"},
                                      {"date_of_birth", at(QDate(1990, 5, 17))},
@@ -46,6 +52,13 @@ protected:
         put("users/u-carl", ValueMap{{"email", "carl@gym.test"}, {"gymIds", Value()}});
         // Enrolled (a stored real code), but without an entry or any profile yet.
         put("users/u-dora", ValueMap{{"gymIds", ValueArray{7.0}}});
+        put("users/u-eve", ValueMap{{"email", "eve@gym.test"}, {"name", "Eve"}, {"partnerEmail", "anna@gym.test"},
+                                    {"gym_subscriptions", ValueArray{gymEntry(7, "Gym Seven", 2)}}, {"gymIds", Value()}});
+        const ValueArray group{ValueMap{{"name", "Gym Seven"}, {"isPrincipal", true}},
+                               ValueMap{{"name", "Gym Nine"}, {"isPrincipal", false}}};
+        put("gyms/Gym Seven", ValueMap{{"name", "Gym Seven"}, {"code", 7}, {"locations", group}});
+        put("gyms/Gym Nine", ValueMap{{"name", "Gym Nine"}, {"code", 9}, {"locations", group}});
+        put("gyms/Gym Ten", ValueMap{{"name", "Gym Ten"}, {"code", 10}, {"locations", Value()}});
     }
     void put(const QString& path, const ValueMap& data) {
         documents->commit({Write{Write::Kind::Set, path, WriteData(data)}});
@@ -63,11 +76,11 @@ protected:
 
 ValueMap paymentBody() {
     return ValueMap{
-        {"subscriptionPrice", "150"},         {"subscriptionRestrictedHour", "08:00-16:00"},
+        {"subscriptionPrice", "150 RON"},        {"subscriptionRestrictedHour", "08:00-16:00"},
         {"subscriptionSessions", 8},          {"subscriptionTitle", "Morning"},
         {"transactionType", "Cash"},          {"userEmail", "anna@gym.test"},
         {"userName", "Anna Pop"},             {"uid", "u-anna"},
-        {"isExtendPayment", false},           {"isPaymentOnlyForThisGym", false},
+        {"isExtendPayment", false},           {"isPaymentOnlyForThisGym", true},
         {"isUpdateForPartner", false},        {"subscriptionCode", "MORNING"},
         {"period", 30},                       {"gymName", "Gym Seven"},
     };
@@ -121,14 +134,15 @@ TEST_F(MemberServicesTest, MemberListAnswers) {
 }
 
 TEST_F(MemberServicesTest, PaymentRenewsTheEntryOfThatGymAndNamesTheMember) {
-    const QDateTime before = QDateTime::currentDateTime();
     const HttpResult reply = services.post(kPaymentPath, toJson(paymentBody()), kPaymentBearer);
     ASSERT_EQ(reply.status, 200) << reply.body.constData();
-    const QDate end = QDate::currentDate().addDays(30);
+    const QDate end(2026, 4, 13);
     EXPECT_EQ(reply.map(), (ValueMap{{"gymSubscriptionsUpdated", ValueMap{{"currentUserSubscription", ValueMap{
         {"u-anna", ValueMap{{"gymName", "Gym Seven"}, {"subscriptionTypeName", "Morning"}, {"subscriptionCode", "MORNING"},
                             {"timeSubscriptionRestriction", "08:00-16:00"}, {"numberOfSessions", 8},
-                            {"next_payment", end.toString(Qt::ISODate)}}}}}}}}));
+                            {"next_payment", end.toString(Qt::ISODate)}}}}},
+        {"partnerSubscriptions", ValueMap{}}}}}));
+    EXPECT_EQ(reply.map().find("gymSubscriptionsUpdated")->toMap().keys().first(), "currentUserSubscription");
 
     const ValueMap entry = entryOf("u-anna", 0);
     EXPECT_EQ(entry.keys(), gymEntry(7, "Gym Seven", 4).keys()) << "the entry keeps its keys and their order";
@@ -136,20 +150,73 @@ TEST_F(MemberServicesTest, PaymentRenewsTheEntryOfThatGymAndNamesTheMember) {
     EXPECT_EQ(*entry.find("timeSubscriptionRestriction"), Value("08:00-16:00"));
     EXPECT_EQ(*entry.find("numberOfSessions"), Value(8));
     EXPECT_EQ(*entry.find("next_payment"), at(end));
-    EXPECT_GE(entry.find("last_payment")->toTimestamp().seconds, before.toSecsSinceEpoch());
+    EXPECT_EQ(*entry.find("last_payment"), Value(Timestamp{kNow.toSecsSinceEpoch(), 0}));
     const ValueArray history = entry.find("payment")->toArray();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0], gymEntry(7, "Gym Seven", 4).find("payment")->toArray()[0]);
-    EXPECT_EQ(*history[1].toMap().find("type"), Value("Cash"));
-    EXPECT_EQ(*history[1].toMap().find("place"), Value("Gym Seven"));
-    EXPECT_EQ(*history[1].toMap().find("subscriptionCode"), Value("MORNING"));
-    EXPECT_EQ(*history[1].toMap().find("payment_date"), *entry.find("last_payment"));
-    EXPECT_EQ(entryOf("u-anna", 1), gymEntry(9, "Gym Nine", Value())) << "the other gym's entry stays as it was";
+    EXPECT_EQ(history[1], Value(ValueMap{{"type", "Cash"}, {"place", "Gym Seven"}, {"payment_date", *entry.find("last_payment")},
+                                         {"subscriptionCode", "MORNING"}}));
+    EXPECT_EQ(entryOf("u-anna", 1), gymEntry(9, "Gym Nine", Value())) << "an only-this-gym payment leaves the group's other gym";
 
     // The member list shows the new period at once.
     const ValueArray members = list("?gymCode=7").map().find("members")->toArray();
     EXPECT_EQ(*members[0].toMap().find("subscription"),
               Value(ValueMap{{"subscriptionTypeName", "Morning"}, {"next_payment", end.toString(Qt::ISODate)}}));
+}
+
+TEST_F(MemberServicesTest, PaymentRecordsTheSaleOfTheMonth) {
+    ASSERT_EQ(services.post(kPaymentPath, toJson(paymentBody()), kPaymentBearer).status, 200);
+    const QString month = "gyms/Gym Seven/subscription_payment_statistics/3_2026";
+    EXPECT_EQ(documents->getDocument(month),
+              (ValueMap{{"monthKey", "3_2026"}, {"cashTotal", 150.0}, {"cashCount", 1}}));
+    const std::vector<StoredDocument> sales = documents->listCollection(month + "/payments");
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_EQ(sales[0].data, (ValueMap{{"userName", "Anna Pop"}, {"userEmail", "anna@gym.test"},
+                                       {"subscriptionTitle", "Morning"}, {"subscriptionPrice", "150 RON"},
+                                       {"subscriptionSessions", "8"}, {"subscriptionRestrictedHour", "08:00-16:00"},
+                                       {"dateOfPayment", Timestamp{kNow.toSecsSinceEpoch(), 0}},
+                                       {"transactionType", "Cash"}}));
+
+    // A second sale of the month adds to the totals; one without sessions stores null.
+    ValueMap second = with(with(paymentBody(), "subscriptionSessions", Value()), "subscriptionPrice", "99,5 RON");
+    ASSERT_EQ(services.post(kPaymentPath, toJson(second), kPaymentBearer).status, 200);
+    EXPECT_EQ(*documents->getDocument(month)->find("cashTotal"), Value(249.5));
+    EXPECT_EQ(*documents->getDocument(month)->find("cashCount"), Value(2));
+    EXPECT_EQ(documents->listCollection(month + "/payments").size(), 2u);
+    EXPECT_FALSE(documents->getDocument("gyms/Gym Nine/subscription_payment_statistics/3_2026"));
+}
+
+TEST_F(MemberServicesTest, GroupAndPartnerFlagsRenewWhatTheyName) {
+    // Not only for this gym: every gym of the location group gets the new period; the payment line
+    // stays with the gym that was paid.
+    ASSERT_EQ(services.post(kPaymentPath, toJson(with(paymentBody(), "isPaymentOnlyForThisGym", false)), kPaymentBearer).status, 200);
+    const ValueMap nine = entryOf("u-anna", 1);
+    EXPECT_EQ(*nine.find("next_payment"), at(QDate(2026, 4, 13)));
+    EXPECT_EQ(*nine.find("subscriptionTypeName"), Value("Morning"));
+    EXPECT_EQ(nine.find("payment")->toArray().size(), 1u);
+    EXPECT_EQ(entryOf("u-anna", 0).find("payment")->toArray().size(), 2u);
+
+    // For the partner: the member named by "partnerEmail" is renewed too and named in the reply.
+    seed();
+    const ValueMap forEve = with(with(paymentBody(), "uid", "u-eve"), "isUpdateForPartner", true);
+    const HttpResult reply = services.post(kPaymentPath, toJson(forEve), kPaymentBearer);
+    ASSERT_EQ(reply.status, 200) << reply.body.constData();
+    const ValueMap updated = reply.map().find("gymSubscriptionsUpdated")->toMap();
+    EXPECT_EQ(updated.find("currentUserSubscription")->toMap().keys(), QStringList{"u-eve"});
+    EXPECT_EQ(updated.find("partnerSubscriptions")->toMap().keys(), QStringList{"u-anna"});
+    EXPECT_EQ(*entryOf("u-eve", 0).find("next_payment"), at(QDate(2026, 4, 13)));
+    EXPECT_EQ(*entryOf("u-anna", 0).find("next_payment"), at(QDate(2026, 4, 13)));
+    EXPECT_EQ(*entryOf("u-anna", 1).find("next_payment"), at(QDate(2026, 2, 1)));
+    EXPECT_EQ(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics/3_2026/payments").size(), 2u)
+        << "one sale for each of the two payments, none for the partner";
+
+    // A member without a partner account cannot pay for a partner; nothing is written.
+    seed();
+    const std::optional<ValueMap> anna = documents->getDocument("users/u-anna");
+    const HttpResult refused = services.post(kPaymentPath, toJson(with(paymentBody(), "isUpdateForPartner", true)), kPaymentBearer);
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_EQ(refused.map(), (ValueMap{{"error", "the member has no partner with an account"}}));
+    EXPECT_EQ(documents->getDocument("users/u-anna"), anna);
 }
 
 TEST_F(MemberServicesTest, SessionsAfterAPayment) {
@@ -198,6 +265,9 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
         {"flag as text", toJson(with(paymentBody(), "isExtendPayment", "true")), kPaymentBearer, 400, "\"isExtendPayment\" must be true or false"},
         {"uid with a slash", toJson(with(paymentBody(), "uid", "u-anna/x")), kPaymentBearer, 400, "\"uid\" must be a member id"},
         {"empty gym", toJson(with(paymentBody(), "gymName", "")), kPaymentBearer, 400, "\"gymName\" must name the gym"},
+        {"gym with a slash", toJson(with(paymentBody(), "gymName", "Gym Seven/x")), kPaymentBearer, 400, "\"gymName\" must name the gym"},
+        {"unknown gym", toJson(with(paymentBody(), "gymName", "Gym Zero")), kPaymentBearer, 404, "no gym with this name"},
+        {"unknown transaction type", toJson(with(paymentBody(), "transactionType", "Barter")), kPaymentBearer, 400, "\"transactionType\" must be \"Cash\" or \"Card\""},
         {"unknown member", toJson(with(paymentBody(), "uid", "u-nobody")), kPaymentBearer, 404, "no member with this uid"},
         {"not enrolled there", toJson(with(paymentBody(), "gymName", "Gym Ten")), kPaymentBearer, 404, "the member is not enrolled in this gym"},
         {"member without entries", toJson(with(paymentBody(), "uid", "u-bob")), kPaymentBearer, 404, "the member is not enrolled in this gym"},
@@ -208,7 +278,48 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
         EXPECT_EQ(reply.map(), (ValueMap{{"error", c.error}})) << c.name << " " << reply.body.constData();
     }
     EXPECT_EQ(documents->getDocument("users/u-anna"), stored);
+    EXPECT_TRUE(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics").empty());
     EXPECT_EQ(services.get(kPaymentPath, kPaymentBearer).status, 405);
 }
 
 }  // namespace
+
+namespace {
+
+// A store in which a check-in lands between the payment's read and its commit.
+class CheckInMidway : public Backend {
+public:
+    explicit CheckInMidway(std::shared_ptr<Backend> inner) : inner_(std::move(inner)) {}
+    std::optional<ValueMap> getDocument(const QString& path) override { return inner_->getDocument(path); }
+    std::vector<StoredDocument> listCollection(const QString& path) override { return inner_->listCollection(path); }
+    std::vector<StoredDocument> runQuery(const QuerySpec& query) override { return inner_->runQuery(query); }
+    void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override { inner_->setChangeHandler(handler); }
+    void commit(const std::vector<Write>& writes) override {
+        if (commits_++ == 0) {
+            ValueArray entries = inner_->getDocument("users/u-anna")->find("gym_subscriptions")->toArray();
+            ValueMap entry = entries[0].toMap();
+            entry.set("last_check_in", at(QDate(2026, 3, 14)));
+            entries[0] = entry;
+            inner_->commit({Write{Write::Kind::Update, "users/u-anna", WriteData(ValueMap{{"gym_subscriptions", entries}})}});
+        }
+        inner_->commit(writes);
+    }
+    int commits_ = 0;
+
+private:
+    std::shared_ptr<Backend> inner_;
+};
+
+}  // namespace
+
+TEST_F(MemberServicesTest, APaymentNeverUndoesACheckInThatLandedWhileItRan) {
+    CheckInMidway racing(documents);
+    services::HttpRequest request{"POST", kPaymentPath, {}, {{"authorization", "Bearer payment-token"}}, toJson(paymentBody())};
+    const services::HttpReply reply = services::updatePayment(request, testServiceConfig(), racing, kNow);
+    ASSERT_EQ(reply.status, 200) << reply.body.constData();
+    EXPECT_EQ(racing.commits_, 2) << "the first attempt saw its read go stale and started over";
+    const ValueMap entry = entryOf("u-anna", 0);
+    EXPECT_EQ(*entry.find("last_check_in"), at(QDate(2026, 3, 14)));
+    EXPECT_EQ(*entry.find("subscriptionTypeName"), Value("Morning"));
+    EXPECT_EQ(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics/3_2026/payments").size(), 1u);
+}

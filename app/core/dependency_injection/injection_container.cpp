@@ -34,6 +34,7 @@
 #include "app/features/members/data/datasource/member_actions_datasource.h"
 #include "app/features/members/data/repository/get_members_repository_impl.h"
 #include "app/features/members/data/repository/member_actions_repository_impl.h"
+#include "app/features/members/data/repository/update_payment_repository_impl.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "app/core/environment_manager/environment_manager.h"
@@ -108,6 +109,7 @@ void PalvoDI::injectDataSources() {
         return std::make_shared<GetMembersDatasource>(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
     });
     // 12 UpdatePaymentDatasource
+    injector().registerLazySingleton<UpdatePaymentDatasource>([] { return std::make_shared<UpdatePaymentDatasource>(); });
     // 13 MemberActionsDatasource
     injector().registerLazySingleton<MemberActionsDatasource>(
         [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
@@ -153,6 +155,8 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
     injector().registerLazySingleton<GetMembersRepository>(
         [] { return std::make_shared<GetMembersRepositoryImpl>(injector().get<GetMembersDatasource>()); });
+    injector().registerLazySingleton<UpdatePaymentRepository>(
+        [] { return std::make_shared<UpdatePaymentRepositoryImpl>(injector().get<UpdatePaymentDatasource>()); });
     injector().registerLazySingleton<MemberActionsRepository>(
         [] { return std::make_shared<MemberActionsRepositoryImpl>(injector().get<MemberActionsDatasource>()); });
     injector().registerLazySingleton<ProfileRepository>(
@@ -208,6 +212,7 @@ void PalvoDI::injectControllers() {
     // 12 SelectedMemberController (lazy)
     controllers().lazyPut<SelectedMemberController>([] {
         return std::make_unique<SelectedMemberController>(injector().get<SelectedMemberState>(),
+                                                          injector().get<UpdatePaymentRepository>(),
                                                           injector().get<MemberActionsRepository>());
     });
     // 13 AllMembersController (lazy)

@@ -9,6 +9,7 @@
 #include "app/features/members/data/datasource/member_actions_datasource.h"
 #include "app/features/members/data/repository/get_members_repository_impl.h"
 #include "app/features/members/data/repository/member_actions_repository_impl.h"
+#include "app/features/members/data/repository/update_payment_repository_impl.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "platform/registry/controller_registry.h"
@@ -28,16 +29,20 @@ inline void registerMembers() {
     injector().registerLazySingleton<GetMembersDatasource>([] {
         return std::make_shared<GetMembersDatasource>(DeploymentSettings::instance().endpoint(QStringLiteral("membersList")));
     });
+    injector().registerLazySingleton<UpdatePaymentDatasource>([] { return std::make_shared<UpdatePaymentDatasource>(); });
     injector().registerLazySingleton<MemberActionsDatasource>(
         [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
     injector().registerFactory<AllMembersControllerState>([] { return std::make_shared<AllMembersControllerState>(); });
     injector().registerFactory<SelectedMemberState>([] { return std::make_shared<SelectedMemberState>(); });
     injector().registerLazySingleton<GetMembersRepository>(
         [] { return std::make_shared<GetMembersRepositoryImpl>(injector().get<GetMembersDatasource>()); });
+    injector().registerLazySingleton<UpdatePaymentRepository>(
+        [] { return std::make_shared<UpdatePaymentRepositoryImpl>(injector().get<UpdatePaymentDatasource>()); });
     injector().registerLazySingleton<MemberActionsRepository>(
         [] { return std::make_shared<MemberActionsRepositoryImpl>(injector().get<MemberActionsDatasource>()); });
     controllers().lazyPut<SelectedMemberController>([] {
         return std::make_unique<SelectedMemberController>(injector().get<SelectedMemberState>(),
+                                                          injector().get<UpdatePaymentRepository>(),
                                                           injector().get<MemberActionsRepository>());
     });
     controllers().lazyPut<AllMembersController>([] {

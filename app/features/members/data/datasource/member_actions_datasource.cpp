@@ -84,3 +84,15 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         showLogsDebug(QStringLiteral("Delete member error ") + QString::fromUtf8(error.what()));
     }
 }
+
+QCoro::Task<bool> MemberActionsDatasource::callCheckInUser(palvo::RegularUserModel user, QString gymName,
+                                                          QList<palvo::ValueMap>) {
+    return checkIns_.callCheckInUser(std::move(user), std::move(gymName));
+}
+
+QCoro::Task<std::pair<std::int64_t, QList<palvo::ValueMap>>> MemberActionsDatasource::changeUserSessions(
+    std::int64_t count, QString gymName, QList<palvo::ValueMap> entries, std::int64_t currentCount,
+    bool isRemoveSessions, QString uid) {
+    return checkIns_.changeUserSessions(count, std::move(gymName), std::move(entries), currentCount, isRemoveSessions,
+                                        std::move(uid));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/logger/logger_mixin.h"
+#include "app/features/members/data/datasource/member_check_in_writes.h"
 #include "platform/firestore/firestore.h"
 #include "platform/value/value.h"
 
@@ -18,6 +19,16 @@ public:
     // left as they are. Failures and a removal that found nothing to remove raise a notice.
     QCoro::Task<void> callDeleteMember(QList<palvo::ValueMap> locations, QString uid);
 
+    // A manual check-in; true when it was recorded. The member's entries are read again inside the
+    // write, so `entries` (as loaded with the page) only stands for what the page showed.
+    QCoro::Task<bool> callCheckInUser(palvo::RegularUserModel user, QString gymName, QList<palvo::ValueMap> entries);
+    // Adds or removes sessions on the stored count; gives (new count, entries), or (currentCount,
+    // entries) after a failure.
+    QCoro::Task<std::pair<std::int64_t, QList<palvo::ValueMap>>> changeUserSessions(
+        std::int64_t count, QString gymName, QList<palvo::ValueMap> entries, std::int64_t currentCount,
+        bool isRemoveSessions, QString uid);
+
 private:
     palvo::CollectionReference users_;
+    palvo::MemberCheckInWrites checkIns_;
 };

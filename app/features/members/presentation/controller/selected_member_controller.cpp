@@ -4,6 +4,7 @@
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/members/domain/member_actions_repository.h"
+#include "app/features/members/domain/update_payment_repository.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
@@ -21,8 +22,10 @@ QString textOf(const palvo::ValueMap& map, const QString& key) {
 }  // namespace
 
 SelectedMemberController::SelectedMemberController(std::shared_ptr<SelectedMemberState> state,
+                                                   std::shared_ptr<UpdatePaymentRepository> updatePaymentRepository,
                                                    std::shared_ptr<MemberActionsRepository> memberActionsRepository)
     : state_(std::move(state)),
+      _updatePaymentRepository(std::move(updatePaymentRepository)),
       _memberActionsRepository(std::move(memberActionsRepository)),
       _dashboardController(palvo::controllers().find<DashboardController>()),
       _allMembersController(&palvo::controllers().find<AllMembersController>()) {

@@ -12,6 +12,7 @@
 class AllMembersController;
 class DashboardController;
 class MemberActionsRepository;
+class UpdatePaymentRepository;
 
 struct InitMemberPageOptions {
     // A reload after a payment update shows no loading indicator.
@@ -24,6 +25,7 @@ class SelectedMemberController : public palvo::Controller, private LoggerMixin {
     Q_OBJECT
 public:
     SelectedMemberController(std::shared_ptr<SelectedMemberState> state,
+                             std::shared_ptr<UpdatePaymentRepository> updatePaymentRepository,
                              std::shared_ptr<MemberActionsRepository> memberActionsRepository);
 
     SelectedMemberState& state() const { return *state_; }
@@ -41,6 +43,32 @@ public:
     // several, else the period.
     void onGoTopPaymentPage();
 
+    // Payments (selected_member_controller_payments.cpp).
+    // Records a cash payment for the period picked; the panel closes once the member is read again.
+    // A period that ends before today, or a reply that does not name the member, records nothing.
+    QCoro::Task<void> onUpdatePaymentEvent(bool isOnlyForThisGym, std::optional<std::int64_t> sessions,
+                                           bool isForPartner, QString subscriptionCode, QString price,
+                                           QString title, std::optional<QString> restrictedHour);
+    void onSwitchPaymentSubPagesEvent(int index);
+    bool getHasGymMultipleSubscriptionsEvent() const;
+    void onSelectSubscriptionEvent(int index);
+    void onMaskCalendarEvent(bool value);
+    void onCheckExtendPaymentEvent(bool value);
+    bool isPaymentOverdue() const;
+    int setListSize() const;
+    void onPressShowMorePaymentsEvent();
+    QString getPaymentTypeOfPayment(int index) const;
+    // Whole days from now to the last date of `selectedDates`, plus 1; nothing without dates.
+    std::optional<std::int64_t> selectedPeriod() const;
+
+    // Check-in and sessions (selected_member_controller_check_in.cpp).
+    void initStateCheckInPage();
+    QCoro::Task<void> onCheckInMemberEvent();
+    QCoro::Task<void> onTapChangeSessions();
+    void incrementAdjustmentCounter();
+    void decrementAdjustmentCounter();
+    void checkBoxOnChanged();
+
 private:
     void applyMember(const palvo::RegularUserModel& user);
     void preselectSubscription();
@@ -49,6 +77,7 @@ private:
     AllMembersController* allMembers() const;
 
     std::shared_ptr<SelectedMemberState> state_;
+    std::shared_ptr<UpdatePaymentRepository> _updatePaymentRepository;
     std::shared_ptr<MemberActionsRepository> _memberActionsRepository;
     DashboardController& _dashboardController;
     QPointer<AllMembersController> _allMembersController;
@@ -56,4 +85,7 @@ private:
     // Moves on with every load and every change of selection; a load that finds it moved drops
     // what it read.
     quint64 loadGeneration_ = 0;
+    // A payment or a check-in on its way; a second tap meanwhile does nothing.
+    bool checkingIn_ = false;
+    bool changingSessions_ = false;
 };

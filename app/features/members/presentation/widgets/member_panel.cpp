@@ -1,7 +1,9 @@
 #include "app/features/members/presentation/widgets/member_panel.h"
 
-#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
+#include "app/features/members/presentation/pages/check_in_user_page.h"
+#include "app/features/members/presentation/pages/payment_manage_page_view.h"
+#include "app/features/members/presentation/pages/payment_view.h"
 #include "app/features/members/presentation/pages/user_details_page.h"
 #include "app/localization/app_localizations.h"
 #include "platform/reactive/binding.h"
@@ -31,14 +33,12 @@ QWidget* detailsPanel(SelectedMemberController& controller) {
 }  // namespace
 
 QWidget* buildMemberPanel(int index, SelectedMemberController& controller) {
-    const auto& t = palvo::appLocalizations();
     QWidget* panel = nullptr;
     switch (index) {
         case 0: panel = detailsPanel(controller); break;
-        // The payment and check-in panels take these places.
-        case 1: panel = new FeaturePlaceholder(t.pick(QStringLiteral("Payments"), QStringLiteral("Plăți"))); break;
-        case 2: panel = new FeaturePlaceholder(t.pick(QStringLiteral("Paid until"), QStringLiteral("Plătit până la"))); break;
-        case 3: panel = new FeaturePlaceholder(QStringLiteral("Check in")); break;
+        case 1: panel = new PaymentView(controller); break;
+        case 2: panel = new PaymentManagePageView(controller); break;
+        case 3: panel = new CheckInUserPage(controller); break;
         default: return nullptr;
     }
     panel->setObjectName(QStringLiteral("memberPanel%1").arg(index));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class SelectedMemberController;
+class QVBoxLayout;
+
+// The period of a cash payment: the calendar or the type's own period, the extend option and the
+// Update button.
+class UpdatePaymentPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpdatePaymentPage(SelectedMemberController& controller, QWidget* parent = nullptr);
+
+    // What the Update button does: checks the period and the type's partner or child, then records.
+    void onUpdatePressed();
+
+private:
+    void rebuild();
+    void warn(const QString& en, const QString& ro);
+    SelectedMemberController& controller_;
+    QVBoxLayout* layout_;
+    QWidget* content_ = nullptr;
+};

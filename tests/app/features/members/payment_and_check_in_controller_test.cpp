@@ -1,0 +1,258 @@
+// The member page's payment, check-in and session operations against the embedded store and the
+// local payment-update service, with a fixed clock (14 March 2024, 10:00).
+#include "app/components/range_calendar/range_calendar.h"
+#include "app/features/members/presentation/pages/update_payment_page.h"
+#include "tests/app/features/members/members_fixture.h"
+
+namespace palvo::test {
+namespace {
+
+ValueMap typeEntry(const QString& title, const Value& days, const Value& sessions = Value(), const Value& partner = Value()) {
+    return ValueMap{{"title", title}, {"price", "150 RON"}, {"subscriptionCode", title.toUpper()}, {"restrictedHour", Value()},
+                    {"numberOfSessions", sessions}, {"days", days}, {"requirePartner", partner}, {"requireChild", Value()},
+                    {"isSubscriptionOnlyForThisGym", true}};
+}
+
+QDateTime midnight(int daysAhead) { return QDateTime(kToday.addDays(daysAhead), QTime(0, 0)); }
+
+class PaymentAndCheckInTest : public MembersFixture {
+protected:
+    void SetUp() override {
+        MembersFixture::SetUp();
+        putGym(kGym, 1, groupLocations(), {typeEntry("Gold", 30, 12), typeEntry("Duo", 30, Value(), true)});
+        putGym(kSecondGym, 2);
+        store("users/m-ana", memberDoc("m-ana", "Ana Pop", ValueArray{entryFor(kGym, 1, kToday.addDays(5), 3, "Gold"),
+                                                                     entryFor(kSecondGym, 2, kToday.addDays(5))},
+                                       ValueArray{1, 2}));
+        signIn();
+        await(selected().onSetSelectedIdEvent("m-ana"));
+    }
+    SelectedMemberState& state() { return selected().state(); }
+    ValueMap entry(int index) { return read("users/m-ana").find("gym_subscriptions")->toArray().at(index).toMap(); }
+    QCoro::Task<void> payGold() { return selected().onUpdatePaymentEvent(true, 12, false, "GOLD", "150 RON", "Gold", std::nullopt); }
+    std::size_t sales() {
+        return await(Firestore::instance().collection("gyms/" + kGym + "/subscription_payment_statistics/3_2024/payments").get()).size();
+    }
+};
+
+TEST_F(PaymentAndCheckInTest, PeriodCountsWholeDaysToTheEndPlusOne) {
+    clock::setFixed(QDateTime(kToday, QTime(15, 30)));
+    struct Case {
+        QList<QDateTime> dates;
+        std::optional<std::int64_t> period;
+    } cases[] = {
+        {{midnight(0), midnight(30)}, 30},  // picked at 00:00, sent in the afternoon
+        {{midnight(0), midnight(0)}, 1},    // a period ending today
+        {{midnight(-3), midnight(-1)}, 0},  // ended yesterday
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        state().selectedDates.set(c.dates);
+        EXPECT_EQ(selected().selectedPeriod(), c.period);
+    }
+}
+
+TEST_F(PaymentAndCheckInTest, ACalendarPaymentRenewsTheMemberAndClosesThePanel) {
+    await(members().getMembersForGymEvent());
+    ASSERT_EQ(members().state().allMembers.value().size(), 1);
+    await(selected().onSwitchSelectedMemberPageEvent(2));
+    state().selectedDates.set({midnight(0), midnight(30)});
+    await(payGold());
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(state().memberPageIndex.value(), -1);
+    EXPECT_FALSE(state().isExtendPayment.value());
+    // The page shows the member as read again.
+    ASSERT_TRUE(state().gymEntry.value().next_payment);
+    EXPECT_EQ(state().gymEntry.value().next_payment->toQDateTime(), midnight(30));
+    EXPECT_EQ(state().sessions.value(), 12);
+    EXPECT_EQ(*entry(0).find("next_payment"), midnightOf(kToday.addDays(30)));
+    EXPECT_EQ(sales(), 1u);
+    // The member list took the new period without asking the service again.
+    const MemberModel listed = members().state().allMembers.value().last();
+    EXPECT_EQ(listed.id, "m-ana");
+    ASSERT_TRUE(listed.subscription && listed.subscription->next_payment);
+    EXPECT_EQ(*listed.subscription->next_payment, kToday.addDays(30));
+    EXPECT_EQ(listed.subscription->subscriptionTypeName, "Gold");
+}
+
+TEST_F(PaymentAndCheckInTest, TheTypesOwnPeriodGivesItsDays) {
+    state().selectedSubscription.set(typeEntry("Gold", 30, 12));
+    selected().onMaskCalendarEvent(false);
+    EXPECT_EQ(state().endDate.value(), QDateTime(kToday, QTime(10, 0)).addDays(30));
+    EXPECT_EQ(state().selectedDates.value().size(), 2);
+    // Back to the calendar: the type's end is dropped; and again without it.
+    selected().onMaskCalendarEvent(true);
+    EXPECT_EQ(state().selectedDates.value().size(), 1);
+    selected().onMaskCalendarEvent(false);
+    EXPECT_EQ(state().selectedDates.value().size(), 2);
+
+    clock::advance(1);  // the administrator presses Update a moment later
+    EXPECT_EQ(selected().selectedPeriod(), 30);
+    await(payGold());
+    EXPECT_EQ(*entry(0).find("next_payment"), midnightOf(kToday.addDays(30)));
+}
+
+TEST_F(PaymentAndCheckInTest, NothingIsRecordedForAPastPeriodOrAnUnusableReply) {
+    await(selected().onSwitchSelectedMemberPageEvent(2));
+    const ValueMap before = read("users/m-ana");
+
+    // A period that ended yesterday cannot be sent.
+    state().selectedDates.set({midnight(-5), midnight(-1)});
+    await(payGold());
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(state().memberPageIndex.value(), 2);
+    EXPECT_EQ(shownNotice(), "Warning / The end of the period must be today or later.");
+    EXPECT_EQ(read("users/m-ana"), before);
+    EXPECT_EQ(sales(), 0u);
+
+    // The service refuses (the member left the gym meanwhile): the busy flag clears, the panel stays.
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", ValueArray{entryFor(kSecondGym, 2, kToday)}, ValueArray{2}));
+    state().selectedDates.set({midnight(0), midnight(30)});
+    clock::advance(3000);  // the first notice has gone
+    await(payGold());
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(state().memberPageIndex.value(), 2);
+    EXPECT_EQ(shownNotice(), "Error / The payment could not be recorded.");
+    EXPECT_EQ(sales(), 0u);
+}
+
+TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {
+    auto* page = new UpdatePaymentPage(selected(), window.get());
+    page->show();
+    // One date only: the period is not picked yet.
+    state().selectedDates.set({midnight(0)});
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+
+    // A partner type for a member without a partner e-mail.
+    state().selectedSubscription.set(typeEntry("Duo", 30, Value(), true));
+    state().selectedDates.set({midnight(0), midnight(30)});
+    page->onUpdatePressed();
+    settle();
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(sales(), 0u);
+}
+
+TEST_F(PaymentAndCheckInTest, AnEmptySelectionOpensTheCalendarOnTodayAndSendsNothing) {
+    // Extend on, the type's period off, then the calendar on again: no date is left.
+    state().selectedSubscription.set(typeEntry("Gold", 30, 12));
+    selected().onCheckExtendPaymentEvent(true);
+    selected().onMaskCalendarEvent(true);
+    ASSERT_TRUE(state().selectedDates.value().isEmpty());
+    auto* page = new UpdatePaymentPage(selected(), window.get());
+    page->show();
+    settle();
+    auto* calendar = page->findChild<RangeCalendar*>();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->displayedMonth(), QDate(kToday.year(), kToday.month(), 1));
+    EXPECT_TRUE(calendar->value().isEmpty());
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    await(payGold());  // straight to the operation: refused, nothing sent
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(sales(), 0u);
+}
+
+TEST_F(PaymentAndCheckInTest, SubscriptionCardsAndHistoryRows) {
+    state().subscriptionTypes.set(QList<ValueMap>{typeEntry("Gold", 30), typeEntry("Duo", 30)});
+    state().subscriptionCardColors.set({QColor(Qt::transparent), QColor(Qt::transparent)});
+    selected().onSelectSubscriptionEvent(1);
+    EXPECT_EQ(state().subscriptionCardColors.value()[1], QColor::fromRgba(0xFFD12026));
+    selected().onSelectSubscriptionEvent(0);
+    EXPECT_EQ(state().subscriptionCardColors.value(), (QList<QColor>{QColor::fromRgba(0xFFD12026), QColor(Qt::transparent)}));
+    EXPECT_TRUE(state().isSameSubscription.value()) << "Gold is the member's own type";
+    selected().onSelectSubscriptionEvent(0);
+    EXPECT_FALSE(state().subscriptionCardColors.value().contains(QColor::fromRgba(0xFFD12026))) << "a second tap clears it";
+
+    const struct {
+        int payments;
+        bool more;
+        int rows;
+    } cases[] = {{4, false, 2}, {4, true, 4}, {2, false, 2}, {0, false, 0}};
+    for (const auto& c : cases) {
+        QList<PaymentHistoryModel> payments;
+        for (int i = 0; i < c.payments; ++i) payments.append(PaymentHistoryModel{.type = i % 2 ? "Card" : "Cash"});
+        state().payments.set(payments);
+        state().isShowMorePayments.set(c.more);
+        EXPECT_EQ(selected().setListSize(), c.rows);
+    }
+    state().payments.set(QList<PaymentHistoryModel>{PaymentHistoryModel{.type = "Cash"}, PaymentHistoryModel{.type = "Card"}});
+    EXPECT_EQ(selected().getPaymentTypeOfPayment(1), "Card");
+    EXPECT_TRUE(selected().getPaymentTypeOfPayment(9).isEmpty());
+
+    // Ticking "Extend current payment" starts the period again from the stored next payment.
+    state().selectedDates.set({midnight(0), midnight(30)});
+    selected().onCheckExtendPaymentEvent(true);
+    EXPECT_EQ(state().selectedDates.value(), QList<QDateTime>{midnight(5)});
+}
+
+TEST_F(PaymentAndCheckInTest, OneManualCheckInADayAndOnlyWhenRecorded) {
+    const struct {
+        const char* what;
+        Value lastCheckIn;
+        bool checkedIn;
+    } cases[] = {{"never", Value(), true}, {"today", midnightOf(kToday), true}, {"yesterday", midnightOf(kToday.addDays(-1)), false}};
+    for (const auto& c : cases) {
+        ValueMap gymEntry = entryFor(kGym, 1, kToday.addDays(5), 3, "Gold");
+        gymEntry.set("last_check_in", c.lastCheckIn);
+        store("users/m-ana", memberDoc("m-ana", "Ana Pop", ValueArray{gymEntry}, ValueArray{1}));
+        await(selected().initMemberPageEvent());
+        selected().initStateCheckInPage();
+        EXPECT_EQ(state().isCheckedInToday.value(), c.checkedIn) << c.what;
+    }
+
+    await(selected().onCheckInMemberEvent());
+    EXPECT_TRUE(state().isCheckedInToday.value());
+    const QString day = "gyms/" + kGym + "/check_in/14_03_2024";
+    EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1));
+    EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(2));
+    await(selected().onCheckInMemberEvent());
+    EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1)) << "a second tap does nothing";
+    EXPECT_EQ(state().sessions.value(), 3) << "the page keeps the count it loaded";
+
+    // A member whose id is empty is refused: the button never says "User checked in".
+    state().isCheckedInToday.set(false);
+    RegularUserModel noId = state().user.value();
+    noId.user_ID = QString();
+    state().user.set(noId);
+    await(selected().onCheckInMemberEvent());
+    EXPECT_FALSE(state().isCheckedInToday.value());
+    EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1));
+}
+
+TEST_F(PaymentAndCheckInTest, SessionCounterAndApply) {
+    // Remove mode with 3 sessions: three pluses give 3, a fourth shows the notice.
+    selected().checkBoxOnChanged();
+    EXPECT_TRUE(state().isRemoveSessions.value());
+    for (int i = 0; i < 4; ++i) selected().incrementAdjustmentCounter();
+    EXPECT_EQ(state().adjustmentCounter.value(), 3);
+    EXPECT_EQ(shownNotice(), "Error / You tried to remove more sessions than available for this user");
+    await(selected().onTapChangeSessions());
+    EXPECT_EQ(state().sessions.value(), 0);
+    EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(0));
+    EXPECT_EQ(state().adjustmentCounter.value(), 0);
+    EXPECT_FALSE(state().isRemoveSessions.value());
+
+    // Add mode has no upper limit; switching modes resets the counter; minus stops at 0.
+    for (int i = 0; i < 5; ++i) selected().incrementAdjustmentCounter();
+    EXPECT_EQ(state().adjustmentCounter.value(), 5);
+    selected().checkBoxOnChanged();
+    EXPECT_EQ(state().adjustmentCounter.value(), 0);
+    selected().decrementAdjustmentCounter();
+    EXPECT_EQ(state().adjustmentCounter.value(), 0);
+    selected().checkBoxOnChanged();
+
+    // A check-in lands after the page loaded: adding 2 to the stored 0 - 1 gives 1, not 2.
+    await(selected().onCheckInMemberEvent());
+    selected().incrementAdjustmentCounter();
+    selected().incrementAdjustmentCounter();
+    await(selected().onTapChangeSessions());
+    EXPECT_EQ(state().sessions.value(), 1);
+    EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(1));
+}
+
+}  // namespace
+}  // namespace palvo::test

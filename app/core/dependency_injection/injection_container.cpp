@@ -18,7 +18,17 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/invoices/data/datasource/invoices_datasource.h"
+#include "app/features/invoices/data/datasource/system_folder_picker.h"
+#include "app/features/invoices/data/repository/invoices_repository_impl.h"
+#include "app/features/invoices/presentation/controller/invoices_controller.h"
+#include "app/features/logistics/data/datasource/gym_history_datasource.h"
+#include "app/features/logistics/data/repository/gym_history_repository_impl.h"
+#include "app/features/logistics/presentation/controller/gym_access_history_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/sales/data/datasource/stored_payments_datasource.h"
+#include "app/features/sales/data/repository/stored_payments_repository_impl.h"
+#include "app/features/sales/presentation/controller/sales_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
@@ -61,6 +71,7 @@ void PalvoDI::injectDataSources() {
                                                           injector().get<LoadApplicationDatasource>());
     });
     // 3 GymHistoryDatasource
+    injector().registerLazySingleton<GymHistoryDatasource>([] { return std::make_shared<GymHistoryDatasource>(); });
     // 4 NewsFeedDatasource
     // 5 SubscriptionsDatasource
     // 6 DetailsDatasource
@@ -73,7 +84,11 @@ void PalvoDI::injectDataSources() {
     // 12 UpdatePaymentDatasource
     // 13 MemberActionsDatasource
     // 14 StoredPaymentsDatasource
-    // 15 InvoicesDatasource
+    injector().registerLazySingleton<StoredPaymentsDatasource>([] { return std::make_shared<StoredPaymentsDatasource>(); });
+    // 15 InvoicesDatasource (the folder picker is the seam tests replace)
+    injector().registerLazySingleton<FolderPicker>([] { return std::make_shared<SystemFolderPicker>(); });
+    injector().registerLazySingleton<InvoicesDatasource>(
+        [] { return std::make_shared<InvoicesDatasource>(injector().get<FolderPicker>()); });
 }
 
 void PalvoDI::injectStates() {
@@ -84,6 +99,9 @@ void PalvoDI::injectStates() {
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
+    injector().registerFactory<GymAccessHistoryState>([] { return std::make_shared<GymAccessHistoryState>(); });
+    injector().registerFactory<SalesState>([] { return std::make_shared<SalesState>(); });
+    injector().registerFactory<InvoicesState>([] { return std::make_shared<InvoicesState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -97,6 +115,12 @@ void PalvoDI::injectRepositories() {
         [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
     injector().registerLazySingleton<DashboardRepository>(
         [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
+    injector().registerLazySingleton<GymHistoryRepository>(
+        [] { return std::make_shared<GymHistoryRepositoryImpl>(injector().get<GymHistoryDatasource>()); });
+    injector().registerLazySingleton<StoredPaymentsRepository>(
+        [] { return std::make_shared<StoredPaymentsRepositoryImpl>(injector().get<StoredPaymentsDatasource>()); });
+    injector().registerLazySingleton<InvoicesRepository>(
+        [] { return std::make_shared<InvoicesRepositoryImpl>(injector().get<InvoicesDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {
@@ -124,6 +148,10 @@ void PalvoDI::injectControllers() {
         return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
     });
     // 7 GymAccessHistoryController (lazy)
+    controllers().lazyPut<GymAccessHistoryController>([] {
+        return std::make_unique<GymAccessHistoryController>(injector().get<GymAccessHistoryState>(),
+                                                            injector().get<GymHistoryRepository>());
+    });
     // 8 NewsFeedController (lazy)
     // 9 SubscriptionsController (lazy)
     // 10 DetailsController (lazy)
@@ -131,9 +159,15 @@ void PalvoDI::injectControllers() {
     // 12 SelectedMemberController (lazy)
     // 13 AllMembersController (lazy)
     // 14 SalesController (lazy)
+    controllers().lazyPut<SalesController>([] {
+        return std::make_unique<SalesController>(injector().get<SalesState>(), injector().get<StoredPaymentsRepository>());
+    });
     // 15 UpdateDataController (lazy)
     controllers().lazyPut<palvo::UpdateDataController>([] { return std::make_unique<palvo::UpdateDataController>(); });
     // 16 InvoicesController (lazy)
+    controllers().lazyPut<InvoicesController>([] {
+        return std::make_unique<InvoicesController>(injector().get<InvoicesState>(), injector().get<InvoicesRepository>());
+    });
     // 17
     controllers().put<OutOfSignalController>([] { return std::make_unique<OutOfSignalController>(); }, true);
 }

@@ -1,5 +1,7 @@
 #include "app/core/extensions/month_key.h"
 
+#include "app/core/common_controllers/date_controller/transform_date_controller.h"
+
 #include <algorithm>
 
 namespace palvo {
@@ -21,6 +23,11 @@ void sortMonthKeysNewestFirst(QStringList& keys) {
         if (!left || !right) return left.has_value() && !right.has_value();
         return std::pair{left->second, left->first} > std::pair{right->second, right->first};
     });
+}
+
+QString monthKeyTitle(const QString& key) {
+    if (!splitMonthKey(key)) return key;
+    return TransformDateController().transformGivenSaleDate(key);
 }
 
 }  // namespace palvo

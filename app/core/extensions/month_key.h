@@ -11,5 +11,7 @@ namespace palvo {
 std::optional<std::pair<int, int>> splitMonthKey(const QString& key);
 // Newest first; keys that do not split come last, in their order.
 void sortMonthKeysNewestFirst(QStringList& keys);
+// "3_2024" as the localised month name and the year ("March 2024"); a key of another form as it stands.
+QString monthKeyTitle(const QString& key);
 
 }  // namespace palvo

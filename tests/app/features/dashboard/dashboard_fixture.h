@@ -14,6 +14,7 @@
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
+#include "tests/app/features/logistics/reports_registrations.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ inline void registerDashboard() {
     controllers().put<DashboardController>([] {
         return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
     });
+    registerReports();
 }
 
 // A check-in entry as a door device writes it; `timeOut` empty means still inside (null).

@@ -2,6 +2,7 @@
 
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
 #include "app/components/containers/rebuilding_slot.h"
+#include "app/components/containers/scroll_column.h"
 #include "app/components/containers/window_size_watcher.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
 #include "app/core/theme/app_font_styles.h"
@@ -13,20 +14,23 @@
 #include "platform/registry/controller_registry.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 QWidget* invoicesPage(InvoicesController& controller, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
+    QVBoxLayout* column = nullptr;
+    QScrollArea* scroll = palvo::scrollColumn(parent, &column);
+    QWidget* page = scroll->widget();
     column->setContentsMargins(22, 12, 22, 0);
     column->addWidget(new InvoiceMonthSelector(controller, page));
     auto* panel = new palvo::SubFeaturePresentationContainer(
         {.left = 0, .right = 0, .page = new InvoicesPreviewColumn(controller), .width = 550, .height = 400}, page);
     new palvo::WindowSizeWatcher(panel, [panel](QSize window) { panel->panel()->setFixedHeight(std::max(0, window.height() - 220)); });
-    column->addWidget(panel, 1, Qt::AlignLeft | Qt::AlignTop);
-    return page;
+    column->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addStretch(1);
+    return scroll;
 }
 
 }  // namespace

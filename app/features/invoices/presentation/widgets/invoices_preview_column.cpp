@@ -44,11 +44,13 @@ QWidget* invoiceCard(InvoicesController& controller, const InvoiceEntry& entry, 
     card->setObjectName(QStringLiteral("invoiceCard"));
     grid->addWidget(card, 0, 0);
     if (selecting) {
-        auto* box = new InvoiceCheckBox(controller, index, entry.selected, holder);
-        grid->addWidget(box, 0, 0, Qt::AlignTop | Qt::AlignRight);
-        box->setContentsMargins(0, 0, 0, 0);
-        grid->setAlignment(box, Qt::AlignTop | Qt::AlignRight);
-        box->raise();
+        // Inside the card's top-right corner.
+        auto* corner = new QWidget(holder);
+        auto* place = new QHBoxLayout(corner);
+        place->setContentsMargins(0, 12, 34, 0);
+        place->addWidget(new InvoiceCheckBox(controller, index, entry.selected, corner));
+        grid->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
+        corner->raise();
     }
     return holder;
 }

@@ -26,6 +26,7 @@ QWidget* yearTree(GymAccessHistoryController& controller, const std::vector<Chec
     QVBoxLayout* column = nullptr;
     QScrollArea* scroll = palvo::scrollColumn(parent, &column);
     QWidget* content = scroll->widget();
+    column->setSpacing(12);
     for (const CheckInYearRecord& year : years) {
         QList<QWidget*> months;
         for (const CheckInMonthRecord& month : year.listOfMonths) {

@@ -4,6 +4,7 @@
 #include "app/components/buttons/menu_button_section.h"
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
 #include "app/components/containers/rebuilding_slot.h"
+#include "app/components/containers/scroll_column.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
 #include "app/core/extensions/month_key.h"
 #include "app/core/theme/app_font_styles.h"
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,8 +63,9 @@ QWidget* monthSelector(SalesController& controller, QWidget* parent) {
 }
 
 QWidget* salesPage(SalesController& controller, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
+    QVBoxLayout* column = nullptr;
+    QScrollArea* scroll = palvo::scrollColumn(parent, &column);
+    QWidget* page = scroll->widget();
     column->setContentsMargins(22, 12, 22, 0);
     column->addWidget(new palvo::RebuildingSlot([&controller](QWidget* slot) { return monthSelector(controller, slot); }, page));
     auto* panels = new QHBoxLayout();
@@ -77,8 +80,9 @@ QWidget* salesPage(SalesController& controller, QWidget* parent) {
                           },
                           page),
                       1);
-    column->addLayout(panels, 1);
-    return page;
+    column->addLayout(panels);
+    column->addStretch(1);
+    return scroll;
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ PieChartSalesHistory::PieChartSalesHistory(std::vector<SalesPieSlice> slices, co
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setMargins({0, 0, 0, 0});
-    chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(150);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
     auto* view = new QChartView(chart, this);
@@ -68,6 +67,8 @@ PieChartSalesHistory::PieChartSalesHistory(std::vector<SalesPieSlice> slices, co
 void PieChartSalesHistory::setTouchedIndex(int index) {
     if (index == touched_) return;
     touched_ = index;
+    // Only the changes of the touched section slide; the pie itself appears whole at once.
+    if (QChart* chart = series_->chart()) chart->setAnimationOptions(QChart::SeriesAnimations);
     paintSections();
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/sales/data/datasource/sold_subscriptions_datasource.h"
+#include "app/features/sales/domain/local_day_cache.h"
 #include "app/features/sales/domain/stored_payments_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/controller_registry.h"
@@ -20,13 +21,13 @@ namespace {
 const QString kCard = QStringLiteral("Card");
 const QString kCash = QStringLiteral("Cash");
 
-// Labels of many payments repeat few days; each day is formatted once.
+// Labels of many payments repeat few days; each day is found and formatted once.
 class DayLabels {
 public:
     explicit DayLabels(const SalesController& controller) : controller_(controller) {}
     QString of(const SubscriptionPaymentEntryModel& payment) {
         if (!payment.dateOfPayment) return controller_.dayLabel(payment);
-        const QDate day = payment.dateOfPayment->date();
+        const QDate day = days_.dayOf(*payment.dateOfPayment);
         auto found = cache_.constFind(day);
         if (found == cache_.cend()) found = cache_.insert(day, controller_.dayLabel(payment));
         return *found;
@@ -34,6 +35,7 @@ public:
 
 private:
     const SalesController& controller_;
+    LocalDayCache days_;
     QHash<QDate, QString> cache_;
 };
 

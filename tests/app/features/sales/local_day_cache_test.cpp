@@ -26,7 +26,9 @@ protected:
 TEST_P(LocalDayCacheInZone, AgreesWithTheFullConversionEveryFiveMinutesOfAYear) {
     LocalDayCache cache;
     const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
-    if (QByteArray(GetParam()) != "UTC") ASSERT_NE(QDateTime::fromMSecsSinceEpoch(start / 1000).offsetFromUtc(), 0) << "zone not in use";
+    if (QByteArray(GetParam()) != "UTC") {
+        ASSERT_NE(QDateTime::fromMSecsSinceEpoch(start / 1000).offsetFromUtc(), 0) << "zone not in use";
+    }
     int checked = 0;
     for (qint64 micros = start; micros < start + 366LL * 86'400'000'000; micros += 5LL * 60'000'000 + 7'000'000) {
         const auto instant = palvo::DateTime::fromMicroseconds(micros);

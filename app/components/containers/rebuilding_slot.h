@@ -4,11 +4,13 @@
 #include <QWidget>
 #include <functional>
 
+class QScrollBar;
 class QVBoxLayout;
 
 namespace palvo {
 
-// A place whose content is built again whenever an observable that `build` read changes.
+// A place whose content is built again whenever an observable that `build` read changes. Content
+// that is a scroll area keeps its scroll offset across rebuilds.
 class RebuildingSlot : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
     QWidget* content() const { return content_; }
 
 private:
+    static void restoreOffset(QScrollBar* bar, int offset);
+
     Builder build_;
     QVBoxLayout* layout_;
     QPointer<QWidget> content_;

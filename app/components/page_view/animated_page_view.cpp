@@ -1,6 +1,7 @@
 #include "app/components/page_view/animated_page_view.h"
 
 #include "app/components/page_view/page_controller.h"
+#include "platform/reactive/observable.h"
 
 #include <QPropertyAnimation>
 
@@ -9,8 +10,13 @@ namespace palvo {
 AnimatedPageView::AnimatedPageView(PageController& controller, int pageCount, PageBuilder buildPage, QWidget* parent)
     : QStackedWidget(parent), controller_(controller), buildPage_(std::move(buildPage)) {
     for (int i = 0; i < pageCount; ++i) addWidget(new QWidget(this));
-    const int first = controller_.page.value();
-    showPage(first >= 0 && first < pageCount ? first : 0);
+    {
+        // The view follows the page through its own subscription: a binding that builds the view
+        // must not rebuild it (and lose the slide) on every page change.
+        ReadTracker untracked;
+        const int first = controller_.page.value();
+        showPage(first >= 0 && first < pageCount ? first : 0);
+    }
     subscription_ = controller_.page.subscribe([this](int index) { showPage(index); });
 }
 

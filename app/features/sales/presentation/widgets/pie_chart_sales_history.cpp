@@ -79,6 +79,7 @@ void PieChartSalesHistory::paintSections() {
         const bool touched = i == touched_;
         QPieSlice* section = sections[i];
         section->setColor(slice.color.value_or(kNoColour));
+        section->setBorderColor(slice.color.value_or(kNoColour));
         section->setLabel(touched ? slice.subscriptionName : QString::number(slice.appearances));
         QFont font = palvo::AppFontStyles::instance().createStyle(700, touched ? 16 : 14).font;
         section->setLabelFont(font);

@@ -3,10 +3,14 @@
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 #include "tests/services/services_fixture.h"
 
+#include "app/features/invoices/presentation/widgets/select_cancel_button.h"
 #include "platform/async/async.h"
+#include "platform/navigation/overlay.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 
 namespace palvo::test {
 namespace {
@@ -241,6 +245,40 @@ TEST_F(InvoicesTest, WithoutACurrentGymNothingIsRead) {
     EXPECT_TRUE(s().monthsWithInvoices.value().isEmpty());
     InvoicesDatasource datasource(picker);
     EXPECT_TRUE(await(datasource.fetchInvoicesByMonth(QString(), "3_2024")).empty());
+}
+
+TEST_F(InvoicesTest, CancellingASelectionAsksFirstAndConfirmClearsIt) {
+    invoice("3_2024", "a", "C1", "u1", at(3, 5));
+    await(invoices().adminInvoicesInitState());
+    QWidget host;
+    host.resize(1000, 700);
+    auto* overlay = new Overlay(&host);
+    auto* button = new SelectCancelButton(invoices(), &host);
+    host.show();
+    auto press = [&] {
+        QCoreApplication::processEvents();
+        auto* pushButton = button->findChild<QPushButton*>();
+        ASSERT_NE(pushButton, nullptr);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+    };
+    press();  // Select
+    EXPECT_TRUE(s().isSelecting.value());
+    press();  // Cancel with nothing selected: no question
+    EXPECT_FALSE(s().isSelecting.value());
+    press();
+    invoices().onTapInvoiceSelect(0);
+    press();  // Cancel with a selection: the question
+    EXPECT_TRUE(s().isSelecting.value());
+    EXPECT_EQ(overlay->openCount(), 1);
+    QPushButton* confirm = nullptr;
+    for (QPushButton* b : host.findChildren<QPushButton*>())
+        if (b->text() == "Confirm" && b->isVisible()) confirm = b;
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s().isSelecting.value());
+    EXPECT_TRUE(s().selectedInvoices.empty());
+    EXPECT_TRUE(waitUntil([&] { return overlay->openCount() == 0; }));
 }
 
 }  // namespace

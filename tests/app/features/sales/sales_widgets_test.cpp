@@ -1,10 +1,12 @@
 // The Sales screens drawn offscreen: what the pies, the preview panel and the lists show.
+#include "app/features/sales/presentation/pages/sales_navigation_layer.h"
 #include "app/features/sales/presentation/widgets/current_month_preview_widget.h"
 #include "app/features/sales/presentation/widgets/list_of_sold_subscriptions_view.h"
 #include "app/features/sales/presentation/widgets/pie_chart_sales_history.h"
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedWidget>
@@ -114,6 +116,29 @@ TEST_F(SalesWidgetsTest, EveryTitleGetsAnEqualSharePieLabelledWithItsCount) {
     PieChartSalesHistory cash({}, "Cash", 2001);
     EXPECT_TRUE(labelTexts(cash).contains("Total of sales cash"));
     EXPECT_TRUE(labelTexts(cash).contains("20.01 RON"));
+}
+
+TEST_F(SalesWidgetsTest, EachVisitOfThePageStartsWithANewController) {
+    QStackedWidget view;
+    await(dashboard().changePageView(2));
+    view.addWidget(new SalesNavigationLayer);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return controllers().isPrepared<SalesController>() && !sales().state().isLoading.value(); }));
+    QPointer<SalesController> first(&sales());
+    sales().state().subPageIndex.set(2);
+    // Hiding and showing (the window, the dashboard's gates) is no new visit.
+    view.hide();
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&sales(), first.data());
+    // The dashboard moving away and back is one.
+    await(dashboard().changePageView(2));
+    await(dashboard().changePageView(0));
+    EXPECT_EQ(&sales(), first.data());
+    await(dashboard().changePageView(2));
+    ASSERT_TRUE(waitUntil([&] { return (first.isNull() || first->isClosed()) && !sales().state().isLoading.value(); }));
+    EXPECT_NE(&sales(), first.data());
+    EXPECT_NE(sales().state().subPageIndex.value(), 2);
 }
 
 }  // namespace

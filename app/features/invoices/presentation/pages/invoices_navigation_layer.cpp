@@ -10,10 +10,12 @@
 #include "app/features/invoices/presentation/widgets/invoice_month_selector.h"
 #include "app/features/invoices/presentation/widgets/invoices_preview_column.h"
 #include "app/localization/app_localizations.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "platform/async/async.h"
 #include "platform/registry/controller_registry.h"
 
 #include <QLabel>
+#include <utility>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -36,10 +38,29 @@ QWidget* invoicesPage(InvoicesController& controller, QWidget* parent) {
 }  // namespace
 
 InvoicesNavigationLayer::InvoicesNavigationLayer(QWidget* parent) : QWidget(parent) {
-    auto& controller = palvo::controllers().findFor<InvoicesController>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new palvo::RebuildingSlot(
+    build();
+    // Only a move of the dashboard onto this page is a new visit (not a window shown again).
+    const DashboardState& dashboard = palvo::controllers().find<DashboardController>().state();
+    shownPage_ = dashboard.pageIndex.value();
+    visits_ = dashboard.pageIndex.subscribe([this, &dashboard](int index) {
+        const int previous = std::exchange(shownPage_, index);
+        const auto& pages = dashboard.pages.value();
+        const auto isThis = [&](int i) { return pages.contains(i) && pages.at(i) == DashboardPageKind::invoices; };
+        if (isThis(index) && !isThis(previous)) build();
+    });
+}
+
+void InvoicesNavigationLayer::build() {
+    // The old page goes first: with it goes its controller, so the look-up below builds a new one.
+    delete page_;
+    page_ = new QWidget(this);
+    layout()->addWidget(page_);
+    auto& controller = palvo::controllers().findFor<InvoicesController>(page_);
+    auto* column = new QVBoxLayout(page_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new palvo::RebuildingSlot(
         [&controller](QWidget* slot) -> QWidget* {
             const InvoicesState& state = controller.state();
             if (state.isLoading.value()) return new palvo::LinearProgressIndicatorCustom(0.2, slot);
@@ -56,6 +77,6 @@ InvoicesNavigationLayer::InvoicesNavigationLayer(QWidget* parent) : QWidget(pare
             }
             return invoicesPage(controller, slot);
         },
-        this));
+        page_));
     palvo::runDetached(controller.adminInvoicesInitState(), QStringLiteral("Invoices"));
 }

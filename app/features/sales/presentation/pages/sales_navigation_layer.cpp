@@ -14,12 +14,14 @@
 #include "app/features/sales/presentation/widgets/list_of_sold_subscriptions_view.h"
 #include "app/features/sales/presentation/widgets/sales_statistics_widget.h"
 #include "app/localization/app_localizations.h"
+#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "platform/async/async.h"
 #include "platform/registry/controller_registry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <utility>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -88,10 +90,29 @@ QWidget* salesPage(SalesController& controller, QWidget* parent) {
 }  // namespace
 
 SalesNavigationLayer::SalesNavigationLayer(QWidget* parent) : QWidget(parent) {
-    auto& controller = palvo::controllers().findFor<SalesController>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new palvo::RebuildingSlot(
+    build();
+    // Only a move of the dashboard onto this page is a new visit (not a window shown again).
+    const DashboardState& dashboard = palvo::controllers().find<DashboardController>().state();
+    shownPage_ = dashboard.pageIndex.value();
+    visits_ = dashboard.pageIndex.subscribe([this, &dashboard](int index) {
+        const int previous = std::exchange(shownPage_, index);
+        const auto& pages = dashboard.pages.value();
+        const auto isThis = [&](int i) { return pages.contains(i) && pages.at(i) == DashboardPageKind::sales; };
+        if (isThis(index) && !isThis(previous)) build();
+    });
+}
+
+void SalesNavigationLayer::build() {
+    // The old page goes first: with it goes its controller, so the look-up below builds a new one.
+    delete page_;
+    page_ = new QWidget(this);
+    layout()->addWidget(page_);
+    auto& controller = palvo::controllers().findFor<SalesController>(page_);
+    auto* column = new QVBoxLayout(page_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new palvo::RebuildingSlot(
         [&controller](QWidget* slot) -> QWidget* {
             const palvo::AppLocalizations& t = palvo::appLocalizations();
             const SalesState& state = controller.state();
@@ -106,6 +127,6 @@ SalesNavigationLayer::SalesNavigationLayer(QWidget* parent) : QWidget(parent) {
                                       slot);
             return salesPage(controller, slot);
         },
-        this));
+        page_));
     palvo::runDetached(controller.onInitSalesEvent(), QStringLiteral("Sales"));
 }

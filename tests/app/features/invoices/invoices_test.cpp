@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <qcorotimer.h>
 
 namespace palvo::test {
 namespace {
@@ -23,6 +24,17 @@ public:
     }
     std::optional<QString> folder;
     int asked = 0;
+};
+
+// Forwards to the data source and holds back the months named in `slow`.
+class SlowInvoices : public InvoicesRepositoryImpl {
+public:
+    using InvoicesRepositoryImpl::InvoicesRepositoryImpl;
+    QCoro::Task<std::vector<InvoiceEntry>> fetchInvoicesByMonth(QString gymId, QString monthId) override {
+        if (slow.contains(monthId)) co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_return co_await InvoicesRepositoryImpl::fetchInvoicesByMonth(gymId, monthId);
+    }
+    QStringList slow;
 };
 
 class InvoicesTest : public DashboardTest {
@@ -60,6 +72,12 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     InvoicesController& invoices() { return controllers().find<InvoicesController>(); }
+    std::shared_ptr<SlowInvoices> slowRepository() {
+        auto repository = std::make_shared<SlowInvoices>(injector().get<InvoicesDatasource>());
+        injector().unregister<InvoicesRepository>();
+        injector().registerSingleton<InvoicesRepository>(repository);
+        return repository;
+    }
     InvoicesState& s() { return invoices().state(); }
     int indexOf(const QString& invoiceId) {
         const auto& list = s().displayedInvoices.value();
@@ -236,6 +254,20 @@ TEST_F(InvoicesTest, SelectingTogglesOneFlagSharedByTheMonthAndTheDayView) {
     invoices().onTapInvoiceSelect(0);
     EXPECT_TRUE(s().selectedInvoices.empty());
     EXPECT_FALSE(s().monthInvoices.at(0).selected);
+}
+
+TEST_F(InvoicesTest, AMonthReadOvertakenByAnotherMonthIsDropped) {
+    auto repository = slowRepository();
+    invoice("3_2024", "a", "C1", "u", at(3, 5));
+    invoice("2_2024", "b", "C2", "u", at(2, 5));
+    await(invoices().adminInvoicesInitState());
+    repository->slow = {"2_2024"};
+    runDetached(invoices().onTapDropdownSelectedMonth("2_2024"));
+    await(invoices().onTapDropdownSelectedMonth("3_2024"));
+    QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(250)));
+    EXPECT_EQ(s().monthKey.value(), "3_2024");
+    ASSERT_EQ(s().monthInvoices.size(), 1u);
+    EXPECT_EQ(s().monthInvoices.at(0).invoice.invoiceId, "a");
 }
 
 TEST_F(InvoicesTest, WithoutACurrentGymNothingIsRead) {

@@ -18,6 +18,11 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/localization/app_localizations.h"
+#include "platform/registry/controller_registry.h"
+#include "platform/registry/service_locator.h"
+// Sales, invoices and the access history.
 #include "app/features/invoices/data/datasource/invoices_datasource.h"
 #include "app/features/invoices/data/datasource/system_folder_picker.h"
 #include "app/features/invoices/data/repository/invoices_repository_impl.h"
@@ -25,13 +30,9 @@
 #include "app/features/logistics/data/datasource/gym_history_datasource.h"
 #include "app/features/logistics/data/repository/gym_history_repository_impl.h"
 #include "app/features/logistics/presentation/controller/gym_access_history_controller.h"
-#include "app/features/logistics/presentation/controller/logistics_controller.h"
 #include "app/features/sales/data/datasource/stored_payments_datasource.h"
 #include "app/features/sales/data/repository/stored_payments_repository_impl.h"
 #include "app/features/sales/presentation/controller/sales_controller.h"
-#include "app/localization/app_localizations.h"
-#include "platform/registry/controller_registry.h"
-#include "platform/registry/service_locator.h"
 
 // Each feature adds its entries in its slot below; the order of the slots is the order of
 // registration, which matters where a controller's constructor finds another controller.
@@ -95,13 +96,13 @@ void PalvoDI::injectStates() {
     // LoadApplicationState, AuthenticationState, LogisticsState, GymAccessHistoryState, NewsFeedState,
     // SubscriptionsControllerState, DetailsState, DashboardState, ProfileState, AllMembersControllerState,
     // SelectedMemberState, SalesState, InvoicesState
+    injector().registerFactory<GymAccessHistoryState>([] { return std::make_shared<GymAccessHistoryState>(); });
+    injector().registerFactory<SalesState>([] { return std::make_shared<SalesState>(); });
+    injector().registerFactory<InvoicesState>([] { return std::make_shared<InvoicesState>(); });
     injector().registerFactory<LoadApplicationState>([] { return std::make_shared<LoadApplicationState>(); });
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
-    injector().registerFactory<GymAccessHistoryState>([] { return std::make_shared<GymAccessHistoryState>(); });
-    injector().registerFactory<SalesState>([] { return std::make_shared<SalesState>(); });
-    injector().registerFactory<InvoicesState>([] { return std::make_shared<InvoicesState>(); });
 }
 
 void PalvoDI::injectRepositories() {
@@ -109,18 +110,18 @@ void PalvoDI::injectRepositories() {
     // DetailsRepository, SubscriptionsRepository, AddMemberRepository, ProfileRepository,
     // DashboardRepository, MembersLocalRepository, GetMembersRepository, UpdatePaymentRepository,
     // MemberActionsRepository, StoredPaymentsRepository, InvoicesRepository
-    injector().registerLazySingleton<LoadApplicationRepository>(
-        [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
-    injector().registerLazySingleton<AuthenticationRepository>(
-        [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
-    injector().registerLazySingleton<DashboardRepository>(
-        [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
     injector().registerLazySingleton<GymHistoryRepository>(
         [] { return std::make_shared<GymHistoryRepositoryImpl>(injector().get<GymHistoryDatasource>()); });
     injector().registerLazySingleton<StoredPaymentsRepository>(
         [] { return std::make_shared<StoredPaymentsRepositoryImpl>(injector().get<StoredPaymentsDatasource>()); });
     injector().registerLazySingleton<InvoicesRepository>(
         [] { return std::make_shared<InvoicesRepositoryImpl>(injector().get<InvoicesDatasource>()); });
+    injector().registerLazySingleton<LoadApplicationRepository>(
+        [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
+    injector().registerLazySingleton<AuthenticationRepository>(
+        [] { return std::make_shared<AuthenticationRepositoryImpl>(injector().get<AuthenticationDatasource>()); });
+    injector().registerLazySingleton<DashboardRepository>(
+        [] { return std::make_shared<DashboardRepositoryImpl>(injector().get<DashboardDatasource>()); });
 }
 
 void PalvoDI::injectControllers() {

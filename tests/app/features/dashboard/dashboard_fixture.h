@@ -25,6 +25,7 @@ inline const QDate kToday{2024, 3, 14};
 inline const QString kDayId = QStringLiteral("14_03_2024");
 
 inline void registerDashboard() {
+    registerReports();
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });
@@ -36,7 +37,6 @@ inline void registerDashboard() {
     controllers().put<DashboardController>([] {
         return std::make_unique<DashboardController>(injector().get<DashboardState>(), injector().get<DashboardRepository>());
     });
-    registerReports();
 }
 
 // A check-in entry as a door device writes it; `timeOut` empty means still inside (null).

@@ -48,6 +48,17 @@
 #include "app/localization/app_localizations.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
+// Sales, invoices and the access history.
+#include "app/features/invoices/data/datasource/invoices_datasource.h"
+#include "app/features/invoices/data/datasource/system_folder_picker.h"
+#include "app/features/invoices/data/repository/invoices_repository_impl.h"
+#include "app/features/invoices/presentation/controller/invoices_controller.h"
+#include "app/features/logistics/data/datasource/gym_history_datasource.h"
+#include "app/features/logistics/data/repository/gym_history_repository_impl.h"
+#include "app/features/logistics/presentation/controller/gym_access_history_controller.h"
+#include "app/features/sales/data/datasource/stored_payments_datasource.h"
+#include "app/features/sales/data/repository/stored_payments_repository_impl.h"
+#include "app/features/sales/presentation/controller/sales_controller.h"
 
 // Each feature adds its entries in its slot below; the order of the slots is the order of
 // registration, which matters where a controller's constructor finds another controller.
@@ -87,6 +98,7 @@ void PalvoDI::injectDataSources() {
                                                           injector().get<LoadApplicationDatasource>());
     });
     // 3 GymHistoryDatasource
+    injector().registerLazySingleton<GymHistoryDatasource>([] { return std::make_shared<GymHistoryDatasource>(); });
     // 4 NewsFeedDatasource
     injector().registerLazySingleton<NewsFeedDatasource>([] { return std::make_shared<NewsFeedDatasource>(); });
     // 5 SubscriptionsDatasource
@@ -114,13 +126,20 @@ void PalvoDI::injectDataSources() {
     injector().registerLazySingleton<MemberActionsDatasource>(
         [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
     // 14 StoredPaymentsDatasource
-    // 15 InvoicesDatasource
+    injector().registerLazySingleton<StoredPaymentsDatasource>([] { return std::make_shared<StoredPaymentsDatasource>(); });
+    // 15 InvoicesDatasource (the folder picker is the seam tests replace)
+    injector().registerLazySingleton<FolderPicker>([] { return std::make_shared<SystemFolderPicker>(); });
+    injector().registerLazySingleton<InvoicesDatasource>(
+        [] { return std::make_shared<InvoicesDatasource>(injector().get<FolderPicker>()); });
 }
 
 void PalvoDI::injectStates() {
     // LoadApplicationState, AuthenticationState, LogisticsState, GymAccessHistoryState, NewsFeedState,
     // SubscriptionsControllerState, DetailsState, DashboardState, ProfileState, AllMembersControllerState,
     // SelectedMemberState, SalesState, InvoicesState
+    injector().registerFactory<GymAccessHistoryState>([] { return std::make_shared<GymAccessHistoryState>(); });
+    injector().registerFactory<SalesState>([] { return std::make_shared<SalesState>(); });
+    injector().registerFactory<InvoicesState>([] { return std::make_shared<InvoicesState>(); });
     injector().registerFactory<LoadApplicationState>([] { return std::make_shared<LoadApplicationState>(); });
     injector().registerFactory<AuthenticationState>([] { return std::make_shared<AuthenticationState>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
@@ -139,6 +158,12 @@ void PalvoDI::injectRepositories() {
     // DetailsRepository, SubscriptionsRepository, AddMemberRepository, ProfileRepository,
     // DashboardRepository, MembersLocalRepository, GetMembersRepository, UpdatePaymentRepository,
     // MemberActionsRepository, StoredPaymentsRepository, InvoicesRepository
+    injector().registerLazySingleton<GymHistoryRepository>(
+        [] { return std::make_shared<GymHistoryRepositoryImpl>(injector().get<GymHistoryDatasource>()); });
+    injector().registerLazySingleton<StoredPaymentsRepository>(
+        [] { return std::make_shared<StoredPaymentsRepositoryImpl>(injector().get<StoredPaymentsDatasource>()); });
+    injector().registerLazySingleton<InvoicesRepository>(
+        [] { return std::make_shared<InvoicesRepositoryImpl>(injector().get<InvoicesDatasource>()); });
     injector().registerLazySingleton<LoadApplicationRepository>(
         [] { return std::make_shared<LoadApplicationRepositoryImpl>(injector().get<LoadApplicationDatasource>()); });
     injector().registerLazySingleton<AuthenticationRepository>(
@@ -191,6 +216,10 @@ void PalvoDI::injectControllers() {
                                                      injector().get<AddMemberRepository>());
     });
     // 7 GymAccessHistoryController (lazy)
+    controllers().lazyPut<GymAccessHistoryController>([] {
+        return std::make_unique<GymAccessHistoryController>(injector().get<GymAccessHistoryState>(),
+                                                            injector().get<GymHistoryRepository>());
+    });
     // 8 NewsFeedController (lazy)
     controllers().lazyPut<NewsFeedController>([] {
         return std::make_unique<NewsFeedController>(injector().get<NewsFeedState>(), injector().get<NewsFeedRepository>());
@@ -221,9 +250,15 @@ void PalvoDI::injectControllers() {
                                                       injector().get<GetMembersRepository>());
     });
     // 14 SalesController (lazy)
+    controllers().lazyPut<SalesController>([] {
+        return std::make_unique<SalesController>(injector().get<SalesState>(), injector().get<StoredPaymentsRepository>());
+    });
     // 15 UpdateDataController (lazy)
     controllers().lazyPut<palvo::UpdateDataController>([] { return std::make_unique<palvo::UpdateDataController>(); });
     // 16 InvoicesController (lazy)
+    controllers().lazyPut<InvoicesController>([] {
+        return std::make_unique<InvoicesController>(injector().get<InvoicesState>(), injector().get<InvoicesRepository>());
+    });
     // 17
     controllers().put<OutOfSignalController>([] { return std::make_unique<OutOfSignalController>(); }, true);
 }

@@ -21,6 +21,7 @@
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "platform/registry/controller_registry.h"
 #include "platform/registry/service_locator.h"
+#include "tests/app/features/logistics/reports_registrations.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ inline const QDate kToday{2024, 3, 14};
 inline const QString kDayId = QStringLiteral("14_03_2024");
 
 inline void registerDashboard() {
+    registerReports();
     injector().registerLazySingleton<DashboardDatasource>([] { return std::make_shared<DashboardDatasource>(); });
     injector().registerFactory<LogisticsState>([] { return std::make_shared<LogisticsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_shared<DashboardState>(); });

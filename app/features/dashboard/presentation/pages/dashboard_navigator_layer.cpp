@@ -9,8 +9,9 @@
 #include "app/features/dashboard/presentation/pages/dashboard_page.h"
 #include "app/features/dashboard/presentation/pages/mobile_and_tabled_dashboard_page.h"
 #include "app/features/dashboard/presentation/widgets/dashboard_navigator_menu.h"
-#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
+#include "app/features/invoices/presentation/pages/invoices_navigation_layer.h"
 #include "app/features/members/presentation/pages/members_navigation_layer_page.h"
+#include "app/features/sales/presentation/pages/sales_navigation_layer.h"
 #include "app/localization/app_localizations.h"
 #include "platform/async/async.h"
 #include "platform/reactive/binding.h"
@@ -23,12 +24,11 @@
 namespace {
 
 QWidget* buildPage(DashboardPageKind kind) {
-    const auto& t = palvo::appLocalizations();
     switch (kind) {
         case DashboardPageKind::dashboard: return new DashboardPage();
         case DashboardPageKind::members: return new MembersNavigationLayerPage();
-        case DashboardPageKind::sales: return new FeaturePlaceholder(t.pick(QStringLiteral("Sales"), QStringLiteral("Vânzări")));
-        case DashboardPageKind::invoices: return new FeaturePlaceholder(t.pick(QStringLiteral("Invoices"), QStringLiteral("Facturi")));
+        case DashboardPageKind::sales: return new SalesNavigationLayer();
+        case DashboardPageKind::invoices: return new InvoicesNavigationLayer();
     }
     return new QWidget();
 }

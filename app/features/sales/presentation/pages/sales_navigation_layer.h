@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/reactive/subscription.h"
+
+#include <QWidget>
+
+// The Sales page of the dashboard. Its controller lives for one visit of the page.
+class SalesNavigationLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit SalesNavigationLayer(QWidget* parent = nullptr);
+
+private:
+    void build();
+
+    QWidget* page_ = nullptr;
+    // Each visit starts afresh (a new controller at the current month), as the page stays built in
+    // the dashboard's page view between visits.
+    palvo::Subscription visits_;
+    int shownPage_ = -1;  // the dashboard's page index at the last change
+};

@@ -179,6 +179,27 @@ TEST_F(Authentication, TheFormValidatesTrimmedAndSendsTheAddressAsTyped) {
     EXPECT_EQ(sent.find("password")->toString(), kAdminPassword);
 }
 
+TEST_F(Authentication, TheBoxGrowsWithItsMessagesAndHoldsItsButtonAtEveryWidth) {
+    for (const int width : {950, 1280, 1920}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 720);
+        auto* view = new AuthenticationView();
+        navigator->resize(window->size());
+        navigator->push(view, "/authentication");
+        QApplication::processEvents();
+        QTest::mouseClick(view->loginArea()->signInButton(), Qt::LeftButton);  // empty: both messages show
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QWidget* area = view->loginArea();
+        QWidget* button = view->loginArea()->signInButton();
+        const QRect buttonInArea(button->mapTo(area, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(area->rect().contains(buttonInArea)) << "button " << buttonInArea.x() << "," << buttonInArea.y() << " "
+                                                         << buttonInArea.width() << "x" << buttonInArea.height() << " in "
+                                                         << area->width() << "x" << area->height();
+        navigator->pop();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(Authentication, ANarrowWindowShowsTheFormAloneAndSignsInFromIt) {
     window->resize(600, 800);
     navigator->resize(window->size());

@@ -1,20 +1,23 @@
 #pragma once
 
 #include "services/local/http_exchange.h"
+#include "services/local/http_server.h"
 #include "services/local/service_config.h"
 #include "services/local/service_store.h"
 
-#include <QAbstractHttpServer>
+#include <QThreadPool>
 #include <functional>
 
 namespace palvo::services {
 
 // The stand-ins for the outside HTTPS services, on 127.0.0.1 only: cloud functions, the configuration
 // file, the identity service and file hosting. Every request gets a JSON answer; nothing a client sends
-// can stop the server.
-class LocalServices : public QAbstractHttpServer {
+// can stop the server. Password checks run on a small pool of their own, so that a flood of sign-ins
+// does not hold the other endpoints.
+class LocalServices : public HttpServer {
 public:
     LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent = nullptr);
+    ~LocalServices() override;
 
     // Listens on the port, or on a free one when it is 0 or taken; returns the port. Throws when no
     // port can be had.
@@ -29,11 +32,11 @@ public:
     void addRoute(const QByteArray& method, const QString& path, Handler handler);
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void dispatch(const HttpRequest& request, Respond respond) override;
 
 private:
     HttpReply route(const HttpRequest& request);
+    void signIn(const HttpRequest& request, Respond respond);
     ServiceConfig config_;
     ServiceStore& store_;
     quint16 port_ = 0;
@@ -43,6 +46,7 @@ private:
         Handler handler;
     };
     QList<Route> routes_;
+    QThreadPool passwordChecks_;
 };
 
 }  // namespace palvo::services

@@ -1,8 +1,11 @@
 #include "services/local/service_store.h"
 
 #include "services/local/password_hash.h"
+#include "services/local/private_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -79,34 +82,117 @@ QString randomToken(int bytes) {
     return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+namespace {
+
+// "PALV" in the file header: tells our file from any other SQLite file before anything is written.
+constexpr int kApplicationId = 0x50414c56;
+
+// The tables of stores made before the application id was set; such a store is ours all the same.
+const QStringList kTables = {"accounts", "files", "marks", "outbox", "secrets", "tokens"};
+
+const char* const kSchema[] = {
+    "CREATE TABLE accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL)",
+    "CREATE TABLE tokens(hash TEXT PRIMARY KEY, kind TEXT NOT NULL, uid TEXT NOT NULL, expires_at INTEGER NOT NULL)",
+    "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, channel TEXT NOT NULL,"
+    " target TEXT NOT NULL, title TEXT, body TEXT NOT NULL)",
+    "CREATE TABLE files(name TEXT PRIMARY KEY, content_type TEXT NOT NULL, token TEXT NOT NULL, bytes BLOB NOT NULL)",
+    "CREATE TABLE marks(name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)",
+};
+
+QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
+
+StoreError damaged(const QString& path, const QString& detail) {
+    return StoreError((quoted(path) + " is damaged (" + detail +
+                       "); nothing was changed. Restore it from your copy, or move it aside to start afresh"
+                       " without the accounts it held.")
+                          .toStdString());
+}
+
+}  // namespace
+
 ServiceStore::ServiceStore(const QString& dataDir) {
     if (sodium_init() < 0) throw StoreError("libsodium cannot be initialised");
-    if (!QDir().mkpath(dataDir)) throw StoreError("cannot create the data folder " + dataDir.toStdString());
-    const QByteArray path = QDir(dataDir).filePath("services.sqlite").toUtf8();
-    if (sqlite3_open(path.constData(), &db_) != SQLITE_OK) {
+    makePrivateFolder(dataDir);
+    const QString path = QDir(dataDir).filePath("services.sqlite");
+    // Present while a store is being created: an empty file with it is our own interrupted creation,
+    // an empty file without it is a store that lost its contents.
+    const QString creating = path + ".creating";
+    if (!QFileInfo::exists(path)) {
+        createPrivateFile(creating);
+        createPrivateFile(path);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
+
+    const QByteArray native = path.toUtf8();
+    if (sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw StoreError("cannot open " + path.toStdString() + ": " + message);
+        db_ = nullptr;
+        throw StoreError("cannot open " + quoted(path).toStdString() + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    exec("CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE,"
-         " password_hash TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, kind TEXT NOT NULL, uid TEXT NOT NULL,"
-         " expires_at INTEGER NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
-         " channel TEXT NOT NULL, target TEXT NOT NULL, title TEXT, body TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY, content_type TEXT NOT NULL,"
-         " token TEXT NOT NULL, bytes BLOB NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS marks(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)");
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        checkIntegrity(path);
+        // One write transaction decides and creates, so any number of processes can open a new folder.
+        exec("BEGIN IMMEDIATE");
+        adoptOrCreate(path, QFileInfo::exists(creating));
+        exec("COMMIT");
+        QFile::remove(creating);
+        exec("PRAGMA journal_mode=WAL");
+        Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
+        if (!read.step()) throw damaged(path, "the signing key is missing");
+        signingKey_ = read.blob(0);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
 
+void ServiceStore::checkIntegrity(const QString& path) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
+        throw damaged(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+    QStringList problems;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (line != "ok") problems << line;
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) throw damaged(path, error);
+    if (!problems.isEmpty()) throw damaged(path, problems.mid(0, 3).join("; "));
+}
+
+void ServiceStore::adoptOrCreate(const QString& path, bool creationInterrupted) {
+    Statement idRead(db_, "PRAGMA application_id");
+    idRead.step();
+    const qint64 applicationId = idRead.integer(0);
+    QStringList tables;
+    Statement list(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                        " ORDER BY name");
+    while (list.step()) tables << list.text(0);
+
+    if (applicationId == kApplicationId) return;
+    if (applicationId == 0 && tables == kTables) {
+        exec("PRAGMA application_id = 1346456662");
+        return;
+    }
+    if (applicationId != 0 || !tables.isEmpty())
+        throw StoreError((quoted(path) + " is not a store of the local services (it belongs to another program);"
+                          " nothing was changed. Move it aside, or use another data folder (PALVO_DATA_DIR).")
+                             .toStdString());
+    if (!creationInterrupted)
+        throw StoreError((quoted(path) + " is empty: the accounts it held are lost; nothing was changed."
+                          " Restore it from your copy, or move it aside to start afresh.")
+                             .toStdString());
+    for (const char* sql : kSchema) exec(sql);
+    exec("PRAGMA application_id = 1346456662");
     QByteArray key(32, Qt::Uninitialized);
     randombytes_buf(key.data(), key.size());
-    Statement(db_, "INSERT OR IGNORE INTO secrets(name, value) VALUES('signing-key', ?1)").bindBlob(1, key).run();
-    Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
-    if (!read.step()) throw StoreError("the signing key is missing");
-    signingKey_ = read.blob(0);
+    Statement(db_, "INSERT INTO secrets(name, value) VALUES('signing-key', ?1)").bindBlob(1, key).run();
 }
 
 ServiceStore::~ServiceStore() { sqlite3_close(db_); }

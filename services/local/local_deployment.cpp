@@ -40,6 +40,13 @@ void runOn(QObject* anchor, Work work) {
 LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QString& dataDir) : settings_(settings) {
     const ServiceConfig config = ServiceConfig::fromSettings(settings_);
     makePrivateFolder(dataDir);
+    // The settings file this process read holds the bearer tokens and the API key. It may be a shared
+    // file the user cannot change: then only a warning.
+    try {
+        makePrivateFile(DeploymentSettings::defaultPath());
+    } catch (const StoreError& error) {
+        qWarning("local deployment: %s", error.what());
+    }
     const QString documentsPath = QDir(dataDir).filePath("firestore.sqlite");
     documents_ = SqliteBackend::open(documentsPath);
     store_ = std::make_unique<ServiceStore>(dataDir);

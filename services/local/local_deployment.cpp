@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QThread>
 #include <exception>
+#include <sys/stat.h>
 
 namespace palvo::services {
 
@@ -35,10 +36,23 @@ void runOn(QObject* anchor, Work work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+// Files created while it lives (by the document store, by SQLite's -wal and -shm) are the user's alone.
+class PrivateCreation {
+public:
+    PrivateCreation() : previous_(::umask(077)) {}
+    ~PrivateCreation() { ::umask(previous_); }
+    PrivateCreation(const PrivateCreation&) = delete;
+    PrivateCreation& operator=(const PrivateCreation&) = delete;
+
+private:
+    mode_t previous_;
+};
+
 }  // namespace
 
 LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QString& dataDir) : settings_(settings) {
     const ServiceConfig config = ServiceConfig::fromSettings(settings_);
+    const PrivateCreation privateCreation;
     makePrivateFolder(dataDir);
     // The settings file this process read holds the bearer tokens and the API key. It may be a shared
     // file the user cannot change: then only a warning.

@@ -62,8 +62,9 @@ LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QStri
         qWarning("local deployment: %s", error.what());
     }
     const QString documentsPath = QDir(dataDir).filePath("firestore.sqlite");
-    documents_ = SqliteBackend::open(documentsPath);
+    // The services' store first: a file it refuses stops the start before anything else is created.
     store_ = std::make_unique<ServiceStore>(dataDir);
+    documents_ = SqliteBackend::open(documentsPath);
     // The document store creates its files itself; they hold personal data.
     makePrivateFiles(dataDir);
     const quint16 remembered = quint16(store_->mark("port").value_or("0").toUInt());

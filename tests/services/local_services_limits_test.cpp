@@ -134,6 +134,30 @@ TEST_F(LocalServicesLimits, IdleConnectionsPastTheCapGet503AndIdleOnesAreClosed)
     EXPECT_EQ(services.get("/nowhere").status, 404);
 }
 
+TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
+    services.store->putAccount("uid-1", "admin@gym.test", "correct horse");
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer cf-token\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 8; ++i) {
+        flood.push_back(std::make_unique<RawClient>(port()));
+        ASSERT_TRUE(flood.back()->connected());
+        flood.back()->send(signIn);
+    }
+    ASSERT_TRUE(waitUntil([&] { return flood.back()->socket.bytesToWrite() == 0; }));
+    RawClient cheap(port());
+    ASSERT_TRUE(cheap.connected());
+    cheap.send("GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(cheap.readUntilClosed().startsWith("HTTP/1.1 404 "));
+    // Eight checks of a tenth of a second each cannot all be over by then.
+    int answered = 0;
+    for (auto& client : flood) answered += client->socket.bytesAvailable() > 0 || client->closed();
+    EXPECT_LT(answered, 8);
+    for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
+}
+
 TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
     struct Case {
         const char* name;

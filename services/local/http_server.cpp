@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
+#include <QUrlQuery>
 
 namespace palvo::services {
 
@@ -55,6 +55,9 @@ bool parseHead(const QByteArray& text, Head& head) {
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     if (first.size() != 3 || first[0].isEmpty() || !first[1].startsWith('/') || !first[2].startsWith("HTTP/1."))
         return false;
+    // A target is printable ASCII; anything else is percent-encoded by a well-formed client.
+    for (const char c : first[1])
+        if (c <= 0x20 || c >= 0x7f) return false;
     head.method = first[0];
     head.target = first[1];
     head.version = first[2];
@@ -165,9 +168,10 @@ void HttpServer::readFrom(QTcpSocket* socket) {
 
     HttpRequest request;
     request.method = head.method;
-    const QUrl url = QUrl::fromEncoded(head.target);
-    request.path = url.path(QUrl::FullyEncoded);
-    request.query = QUrlQuery(url);
+    // Split by hand: read as a URL, a target such as "//host/x" would lose its first segment.
+    const qsizetype question = head.target.indexOf('?');
+    request.path = QString::fromLatin1(question < 0 ? head.target : head.target.left(question));
+    if (question >= 0) request.query = QUrlQuery(QString::fromLatin1(head.target.mid(question + 1)));
     request.headers = head.headers;
     request.body = connection->buffer.mid(headEnd + 4, length);
     connection->buffer.remove(0, total);

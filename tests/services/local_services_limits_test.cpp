@@ -166,6 +166,7 @@ TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
     };
     const std::vector<Case> cases = {
         {"no HTTP version", "GET /\r\n\r\n", "400"},
+        {"raw bytes in the target", "GET /st\xc3\xa4rage HTTP/1.1\r\n\r\n", "400"},
         {"negative length", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "400"},
         {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 5\r\n\r\n", "400"},
         {"chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "501"},

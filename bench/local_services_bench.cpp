@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <thread>
 
@@ -58,6 +59,23 @@ private:
     QTcpSocket socket_;
 };
 
+// The UI thread's event loop with a 1 ms timer until `finished`: the longest gap between two ticks.
+qint64 longestStall(const std::function<bool()>& finished) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0, last = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(1);
+    while (!finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return longest;
+}
+
 quint16 portOf(const LocalDeployment& deployment) { return quint16(QUrl(deployment.baseUrl()).port()); }
 
 void BM_CheapRequestsPerSecond(benchmark::State& state) {
@@ -91,6 +109,10 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
     deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
     const QByteArray bearer = "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() + "\r\n";
     constexpr int kRequests = 1000, kClients = 16;
+    // The same measure with nothing arriving: what the machine's own load costs.
+    QElapsedTimer idle;
+    idle.start();
+    const qint64 idleStall = longestStall([&] { return idle.elapsed() > 3000; });
 
     for (auto _ : state) {
         std::atomic<int> sent = 0, wrongAnswers = 0, done = 0;
@@ -116,22 +138,12 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
             if (client.send("GET", "/nowhere") == 404) cheapNanos = cheap.nsecsElapsed();
         });
 
-        // The UI thread: a 1 ms timer, its longest gap is the longest stall.
-        qint64 longestGap = 0, last = clock.nsecsElapsed();
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestGap = std::max(longestGap, now - last);
-            last = now;
-        });
-        tick.start(1);
-        while (done.load() < kClients) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        tick.stop();
+        const qint64 longestGap = longestStall([&] { return done.load() == kClients; });
         for (auto& t : threads) t.join();
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         state.counters["ui_longest_stall_ms"] = longestGap / 1e6;
+        state.counters["ui_longest_stall_idle_ms"] = idleStall / 1e6;
         state.counters["flood_requests_per_second"] = kRequests / seconds;
         state.counters["cheap_request_during_flood_ms"] = cheapNanos.load() / 1e6;
         state.counters["unexpected_answers"] = wrongAnswers.load();

@@ -7,6 +7,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace palvo::services {
 
@@ -122,6 +124,9 @@ void LocalServices::signIn(const HttpRequest& request, Respond respond) {
         return respond(failureReply(request, std::current_exception()));
     }
     passwordChecks_.start([this, request, attempt, respond = std::move(respond)] {
+        // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
+        static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
+        Q_UNUSED(yielding);
         const bool matches = passwordMatches(attempt);
         QMetaObject::invokeMethod(this, [this, request, attempt, matches, respond] {
             ServiceContext context{config_, store_};

@@ -81,6 +81,7 @@ struct HttpServer::Connection {
     QTimer idle;
     bool busy = false;     // a request is being answered; the next one waits
     bool closing = false;  // no further requests are read
+    bool invited = false;  // "100 Continue" was sent for the request being read
 };
 
 HttpServer::HttpServer(QObject* parent) : QTcpServer(parent) {}
@@ -164,7 +165,15 @@ void HttpServer::readFrom(QTcpSocket* socket) {
     const qint64 total = headEnd + 4 + length;
     if (connection->buffer.size() < total)
         connection->buffer += socket->read(total - connection->buffer.size());
-    if (connection->buffer.size() < total) return;  // the rest of the body is still on its way
+    if (connection->buffer.size() < total) {
+        // A client that asks first (curl does for large bodies) sends the body only when invited.
+        if (!connection->invited && head.headers.value("expect").toLower() == "100-continue") {
+            connection->invited = true;
+            socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
+        return;  // the rest of the body is still on its way
+    }
+    connection->invited = false;
 
     HttpRequest request;
     request.method = head.method;

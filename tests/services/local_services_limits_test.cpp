@@ -104,6 +104,18 @@ TEST_F(LocalServicesLimits, ConnectionCloseIsHonouredAndKeepAliveServesSeveralRe
     EXPECT_FALSE(keep.closed());
     EXPECT_EQ(services.store->outbox().size(), 2);
 
+    // A client that asks before sending its body is invited to, once.
+    RawClient asking(port());
+    ASSERT_TRUE(asking.connected());
+    const QByteArray body = R"({"topic":"gym","body":"three"})";
+    asking.send("POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+                "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return (asking.received += asking.socket.readAll()).contains("\r\n\r\n"); }));
+    EXPECT_EQ(asking.received, "HTTP/1.1 100 Continue\r\n\r\n");
+    asking.received.clear();
+    asking.send(body);
+    EXPECT_TRUE(asking.readResponse().startsWith("HTTP/1.1 200 "));
+
     RawClient once(port());
     ASSERT_TRUE(once.connected());
     once.send("GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");

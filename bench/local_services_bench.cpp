@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,8 +72,16 @@ qint64 longestStall(const std::function<bool()>& finished) {
         longest = std::max(longest, now - last);
         last = now;
     });
+    // A real event loop that sleeps between events, as the console's does (processEvents with a time
+    // limit would spin and be preempted, which measures the spinning, not the services).
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (finished()) loop.quit();
+    });
+    check.start(5);
     tick.start(1);
-    while (!finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    loop.exec();
     return longest;
 }
 

@@ -122,7 +122,6 @@ ServiceStore::ServiceStore(const QString& dataDir) {
         createPrivateFile(creating);
         createPrivateFile(path);
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
 
     const QByteArray native = path.toUtf8();
     if (sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -139,6 +138,8 @@ ServiceStore::ServiceStore(const QString& dataDir) {
         adoptOrCreate(path, QFileInfo::exists(creating));
         exec("COMMIT");
         QFile::remove(creating);
+        // Only now is the file known to be ours: a refused file keeps even its mode.
+        for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
         exec("PRAGMA journal_mode=WAL");
         Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
         if (!read.step()) throw damaged(path, "the signing key is missing");

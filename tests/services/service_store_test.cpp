@@ -50,6 +50,7 @@ QString filledStore(const QTemporaryDir& dir) {
 void expectRefusedUnchanged(const QTemporaryDir& dir, const char* messagePart) {
     const QString path = QDir(dir.path()).filePath("services.sqlite");
     const QByteArray before = bytesOf(path);
+    const unsigned modeBefore = modeOf(path);
     try {
         ServiceStore store(dir.path());
         FAIL() << "opened a store that should be refused";
@@ -59,6 +60,7 @@ void expectRefusedUnchanged(const QTemporaryDir& dir, const char* messagePart) {
         EXPECT_NE(std::string(error.what()).find(messagePart), std::string::npos) << error.what();
     }
     EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(modeOf(path), modeBefore);
     EXPECT_FALSE(QFile::exists(path + "-wal"));
 }
 

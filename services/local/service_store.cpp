@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -23,12 +25,22 @@ QString tokenHash(const QString& token) {
 
 const char* kindName(TokenKind kind) { return kind == TokenKind::Refresh ? "refresh" : "custom"; }
 
+// Another connection holds the lock longer than the busy timeout, or in a way SQLite does not wait
+// for (a concurrent switch to WAL); the whole step is worth another try.
+class StoreBusy : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 // A prepared statement that binds Qt values and finalises itself.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
 
@@ -54,6 +66,7 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
+        if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db_));
         throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(db_));
     }
     void run() { step(); }
@@ -130,31 +143,45 @@ ServiceStore::ServiceStore(const QString& dataDir) {
         db_ = nullptr;
         throw StoreError("cannot open " + quoted(path).toStdString() + ": " + message);
     }
-    try {
-        sqlite3_busy_timeout(db_, 5000);
-        checkIntegrity(path);
-        // One write transaction decides and creates, so any number of processes can open a new folder.
-        exec("BEGIN IMMEDIATE");
-        adoptOrCreate(path, QFileInfo::exists(creating));
-        exec("COMMIT");
-        QFile::remove(creating);
-        // Only now is the file known to be ours: a refused file keeps even its mode.
-        for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
-        exec("PRAGMA journal_mode=WAL");
-        Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
-        if (!read.step()) throw damaged(path, "the signing key is missing");
-        signingKey_ = read.blob(0);
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+    sqlite3_busy_timeout(db_, 5000);
+    const QDeadlineTimer deadline(20000);
+    for (;;) {
+        try {
+            checkIntegrity(path);
+            // One write transaction decides and creates, so any number of processes can open a new folder.
+            exec("BEGIN IMMEDIATE");
+            adoptOrCreate(path, QFileInfo::exists(creating));
+            exec("COMMIT");
+            QFile::remove(creating);
+            // Only now is the file known to be ours: a refused file keeps even its mode.
+            for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
+            exec("PRAGMA journal_mode=WAL");
+            Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
+            if (!read.step()) throw damaged(path, "the signing key is missing");
+            signingKey_ = read.blob(0);
+            return;
+        } catch (const StoreBusy& busy) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (deadline.hasExpired()) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+                throw StoreError("cannot open " + quoted(path).toStdString() + ": another process keeps it locked (" +
+                                 busy.what() + ")");
+            }
+            QThread::msleep(10 + randombytes_uniform(40));
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
 }
 
 void ServiceStore::checkIntegrity(const QString& path) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        throw damaged(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+    const int prepared = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    if (isBusy(prepared)) throw StoreBusy(sqlite3_errmsg(db_));
+    if (prepared != SQLITE_OK) throw damaged(path, QString::fromUtf8(sqlite3_errmsg(db_)));
     QStringList problems;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -163,6 +190,7 @@ void ServiceStore::checkIntegrity(const QString& path) {
     }
     const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_finalize(stmt);
+    if (isBusy(rc)) throw StoreBusy(error.toStdString());
     if (rc != SQLITE_DONE) throw damaged(path, error);
     if (!problems.isEmpty()) throw damaged(path, problems.mid(0, 3).join("; "));
 }
@@ -200,9 +228,11 @@ ServiceStore::~ServiceStore() { sqlite3_close(db_); }
 
 void ServiceStore::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        if (isBusy(rc)) throw StoreBusy(message);
         throw StoreError(message);
     }
 }

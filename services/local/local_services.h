@@ -13,7 +13,8 @@ namespace palvo::services {
 // The stand-ins for the outside HTTPS services, on 127.0.0.1 only: cloud functions, the configuration
 // file, the identity service and file hosting. Every request gets a JSON answer; nothing a client sends
 // can stop the server. Password checks run on a small pool of their own, so that a flood of sign-ins
-// does not hold the other endpoints.
+// does not hold the other endpoints. Lives on one thread: the one that creates it, which must run an
+// event loop; the store it is given must belong to that thread.
 class LocalServices : public HttpServer {
 public:
     LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent = nullptr);
@@ -24,7 +25,8 @@ public:
     quint16 start(quint16 port = 0);
     QString baseUrl() const;  // "http://127.0.0.1:PORT"
 
-    // One request, answered without the network; the server's own path goes through here too.
+    // One request, answered without the network and at once (a sign-in checks its password on the
+    // calling thread); the server's own path goes through here too, except for sign-ins.
     HttpReply handle(const HttpRequest& request);
 
     // Extra routes (such as the member list and payment update, which need the document store).

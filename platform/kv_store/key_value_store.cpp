@@ -1,5 +1,6 @@
 #include "platform/kv_store/key_value_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,21 @@ QCoro::Task<std::shared_ptr<KeyValueStore>> KeyValueStore::open(QString path) {
 
 KeyValueStore::KeyValueStore(QString path) : path_(std::move(path)) {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const auto object = QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.exists()) return;
+    QJsonParseError error{};
+    const QJsonDocument document =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+    file.close();
+    if (!document.isObject()) {
+        // Kept for a look rather than overwritten by the next write.
+        const QString aside = path_ + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddTHHmmsszzz");
+        const bool moved = QFile::rename(path_, aside);
+        qWarning("key-value store: %s cannot be read (%s); %s", qPrintable(path_),
+                 qPrintable(error.error != QJsonParseError::NoError ? error.errorString() : file.errorString()),
+                 moved ? qPrintable("moved aside to " + aside) : "it could not be moved aside");
+        return;
+    }
+    const auto object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it)
         if (it.value().isString()) values_.insert(it.key(), it.value().toString());
 }
@@ -50,6 +64,8 @@ bool KeyValueStore::save() const {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // The data folder's files are the user's alone.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
     return file.commit();
 }

@@ -11,8 +11,8 @@
 namespace palvo {
 
 // A small persisted key-value store of texts: one JSON object in a file, rewritten atomically
-// (QSaveFile) on every change. A missing file is an empty store; an unreadable one too (it is
-// replaced at the next write).
+// (QSaveFile, mode 0600) on every change. A missing file is an empty store; an unreadable or damaged
+// one too, after it has been moved aside (kv_store.json.damaged-<time>) with a log line.
 class KeyValueStore {
 public:
     // The file in the data directory: $PALVO_DATA_DIR/kv_store.json, else the application data

@@ -36,30 +36,40 @@ HttpReply recordNotification(const HttpRequest& request, ServiceContext& context
 
 }  // namespace
 
-HttpReply authenticateUser(const HttpRequest& request, ServiceContext& context) {
+SignInAttempt readSignIn(const HttpRequest& request, ServiceContext& context) {
     requireBearer(request, context);
     const ValueMap body = jsonObjectBody(request, failure("INVALID_ARGUMENT: the body must be a JSON object"));
     const QString email = requiredText(body, "email", "MISSING_EMAIL");
     const QString password = requiredText(body, "password", "MISSING_PASSWORD");
+    return SignInAttempt{context.store.accountByEmail(email), password};
+}
 
-    const auto account = context.store.accountByEmail(email);
+bool passwordMatches(const SignInAttempt& attempt) {
+    return attempt.account && verifyPassword(attempt.password, attempt.account->passwordHash);
+}
+
+HttpReply finishSignIn(const SignInAttempt& attempt, bool matches, ServiceContext& context) {
     // Unknown address and wrong password answer alike, so the reply does not reveal which accounts exist.
-    if (!account || !verifyPassword(password, account->passwordHash))
-        throw HttpError(400, failure("INVALID_LOGIN_CREDENTIALS"));
-
+    if (!attempt.account || !matches) throw HttpError(400, failure("INVALID_LOGIN_CREDENTIALS"));
+    const Account& account = *attempt.account;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const qint64 lifetime = context.config.idTokenLifetime;
     return jsonReply(ValueMap{{"data", ValueMap{
         {"kind", "identitytoolkit#VerifyPasswordResponse"},
-        {"localId", account->uid},
-        {"email", account->email},
+        {"localId", account.uid},
+        {"email", account.email},
         {"displayName", ""},
-        {"idToken", mintIdToken({account->uid, account->email, now, now + lifetime}, context.config.projectId,
+        {"idToken", mintIdToken({account.uid, account.email, now, now + lifetime}, context.config.projectId,
                                 context.store.signingKey())},
         {"registered", true},
-        {"refreshToken", context.store.issueToken(TokenKind::Refresh, account->uid)},
+        {"refreshToken", context.store.issueToken(TokenKind::Refresh, account.uid)},
         {"expiresIn", QString::number(lifetime)},
     }}});
+}
+
+HttpReply authenticateUser(const HttpRequest& request, ServiceContext& context) {
+    const SignInAttempt attempt = readSignIn(request, context);
+    return finishSignIn(attempt, passwordMatches(attempt), context);
 }
 
 HttpReply getAccessToken(const HttpRequest& request, ServiceContext& context) {

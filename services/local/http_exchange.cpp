@@ -13,7 +13,28 @@ HttpReply jsonReply(const Value& body, int status) {
     return HttpReply{status, "application/json", toJson(body)};
 }
 
+bool nestingWithin(const QByteArray& json, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 ValueMap jsonObjectBody(const HttpRequest& request, const Value& onError) {
+    // The parser and the values it builds grow with the nesting; refuse deep input before parsing.
+    if (!nestingWithin(request.body, kMaxJsonNesting)) throw HttpError(400, onError);
     try {
         Value value = fromJson(request.body);
         if (value.isMap()) return value.toMap();

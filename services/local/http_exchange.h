@@ -42,7 +42,13 @@ private:
 
 HttpReply jsonReply(const Value& body, int status = 200);
 
-// The body as a JSON object; anything else is refused with `onError` (400).
+// Deepest nesting of arrays and objects a request body may have.
+inline constexpr int kMaxJsonNesting = 400;
+// True when no array or object in the JSON text lies deeper than maxDepth (a scan, no parsing).
+bool nestingWithin(const QByteArray& json, int maxDepth);
+
+// The body as a JSON object; anything else, or one nested deeper than kMaxJsonNesting, is refused
+// with `onError` (400).
 ValueMap jsonObjectBody(const HttpRequest& request, const Value& onError);
 
 // Optional text member: absent or null give an empty optional; another kind is refused with `onError`.

@@ -2,27 +2,109 @@
 
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/demo_seeder.h"
+#include "services/local/local_services.h"
 #include "services/local/member_services.h"
+#include "services/local/private_files.h"
 
 #include <QDir>
+#include <QThread>
+#include <exception>
+#include <sys/stat.h>
 
 namespace palvo::services {
 
-LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QString& dataDir) : settings_(settings) {
-    ServiceConfig config = ServiceConfig::fromSettings(settings_);
-    if (!QDir().mkpath(dataDir)) throw StoreError("cannot create the data folder " + dataDir.toStdString());
-    documents_ = SqliteBackend::open(QDir(dataDir).filePath("firestore.sqlite"));
-    store_ = std::make_unique<ServiceStore>(dataDir);
-    services_ = std::make_unique<LocalServices>(config, *store_);
-    addMemberRoutes(*services_, config, *documents_);
+// What lives on the services' thread; built and destroyed there.
+struct LocalDeployment::Served {
+    std::shared_ptr<SqliteBackend> documents;
+    std::unique_ptr<ServiceStore> store;
+    std::unique_ptr<LocalServices> services;
+};
 
-    const quint16 remembered = quint16(store_->mark("port").value_or("0").toUInt());
-    const quint16 port = services_->start(remembered);
-    if (remembered == 0) store_->setMark("port", QString::number(port));
-    settings_.setLocalBaseUrl(services_->baseUrl());
+namespace {
+
+// Runs `work` on the thread of `anchor` and waits; an exception it throws is thrown here.
+template <typename Work>
+void runOn(QObject* anchor, Work work) {
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(anchor, [&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }, Qt::BlockingQueuedConnection);
+    if (failure) std::rethrow_exception(failure);
 }
 
-LocalDeployment::~LocalDeployment() = default;
+// Files created while it lives (by the document store, by SQLite's -wal and -shm) are the user's alone.
+class PrivateCreation {
+public:
+    PrivateCreation() : previous_(::umask(077)) {}
+    ~PrivateCreation() { ::umask(previous_); }
+    PrivateCreation(const PrivateCreation&) = delete;
+    PrivateCreation& operator=(const PrivateCreation&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+}  // namespace
+
+LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QString& dataDir) : settings_(settings) {
+    const ServiceConfig config = ServiceConfig::fromSettings(settings_);
+    const PrivateCreation privateCreation;
+    makePrivateFolder(dataDir);
+    // The settings file this process read holds the bearer tokens and the API key. It may be a shared
+    // file the user cannot change: then only a warning.
+    try {
+        makePrivateFile(DeploymentSettings::defaultPath());
+    } catch (const StoreError& error) {
+        qWarning("local deployment: %s", error.what());
+    }
+    const QString documentsPath = QDir(dataDir).filePath("firestore.sqlite");
+    // The services' store first: a file it refuses stops the start before anything else is created.
+    store_ = std::make_unique<ServiceStore>(dataDir);
+    documents_ = SqliteBackend::open(documentsPath);
+    // The document store creates its files itself; they hold personal data.
+    makePrivateFiles(dataDir);
+    const quint16 remembered = quint16(store_->mark("port").value_or("0").toUInt());
+
+    thread_ = std::make_unique<QThread>();
+    thread_->setObjectName("palvo local services");
+    anchor_ = new QObject;
+    anchor_->moveToThread(thread_.get());
+    thread_->start();
+    served_ = std::make_unique<Served>();
+    quint16 port = 0;
+    try {
+        runOn(anchor_, [&] {
+            Served& s = *served_;
+            s.documents = SqliteBackend::open(documentsPath);
+            s.store = std::make_unique<ServiceStore>(dataDir);
+            s.services = std::make_unique<LocalServices>(config, *s.store);
+            addMemberRoutes(*s.services, config, *s.documents);
+            port = s.services->start(remembered);
+        });
+    } catch (...) {
+        stop();
+        throw;
+    }
+    if (remembered == 0) store_->setMark("port", QString::number(port));
+    baseUrl_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    settings_.setLocalBaseUrl(baseUrl_);
+}
+
+LocalDeployment::~LocalDeployment() { stop(); }
+
+void LocalDeployment::stop() {
+    if (!thread_) return;
+    if (served_) runOn(anchor_, [this] { served_.reset(); });
+    QMetaObject::invokeMethod(anchor_, [anchor = anchor_] { delete anchor; }, Qt::BlockingQueuedConnection);
+    anchor_ = nullptr;
+    thread_->quit();
+    thread_->wait();
+    thread_.reset();
+}
 
 bool LocalDeployment::seedDemoIfEmpty() {
     return seedDemo(*documents_, *store_, settings_.endpoint("storage"), settings_.parameter("storageBucket"),

@@ -5,34 +5,38 @@
 #include "services/local/identity_service.h"
 #include "platform/value/json_codec.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QThread>
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace palvo::services {
 
 namespace {
 
-QByteArray methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-        case QHttpServerRequest::Method::Get: return "GET";
-        case QHttpServerRequest::Method::Post: return "POST";
-        case QHttpServerRequest::Method::Put: return "PUT";
-        case QHttpServerRequest::Method::Delete: return "DELETE";
-        case QHttpServerRequest::Method::Head: return "HEAD";
-        case QHttpServerRequest::Method::Options: return "OPTIONS";
-        case QHttpServerRequest::Method::Patch: return "PATCH";
-        default: return "OTHER";
-    }
-}
-
 Value plainError(const QString& message) { return ValueMap{{"error", message}}; }
 
 const QString kConfigFileTail = "/repository/files/desktop-app-config-prod.json/raw";
+const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
+
+HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        return jsonReply(error.body(), error.status());
+    } catch (const std::exception& error) {
+        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
+                 error.what());
+        return jsonReply(plainError("internal error"), 500);
+    }
+}
 
 }  // namespace
 
 LocalServices::LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent)
-    : QAbstractHttpServer(parent), config_(std::move(config)), store_(store) {
+    : HttpServer(parent), config_(std::move(config)), store_(store) {
+    // Each check holds 64 MiB for a tenth of a second: a few at a time keep memory and CPU bounded.
+    passwordChecks_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
     auto context = [this] { return ServiceContext{config_, store_}; };
     auto bind = [context](HttpReply (*f)(const HttpRequest&, ServiceContext&)) {
         return [context, f](const HttpRequest& r) {
@@ -40,7 +44,7 @@ LocalServices::LocalServices(ServiceConfig config, ServiceStore& store, QObject*
             return f(r, c);
         };
     };
-    addRoute("POST", "/authentication/v1/palvo/authenticate-user", bind(authenticateUser));
+    addRoute("POST", kSignInPath, bind(authenticateUser));
     addRoute("POST", "/authentication/v1/palvo/get-access-token", bind(getAccessToken));
     addRoute("POST", "/notifications/v1/palvo/send-notification-to-token", bind(sendNotificationToToken));
     addRoute("POST", "/notifications/v1/palvo/send-notification-to-topic", bind(sendNotificationToTopic));
@@ -49,17 +53,21 @@ LocalServices::LocalServices(ServiceConfig config, ServiceStore& store, QObject*
     addRoute("POST", "/identity/v1/token", bind(refreshIdToken));
 }
 
+LocalServices::~LocalServices() {
+    // Pending checks post their outcome to this object; Qt drops those posts when it is deleted.
+    passwordChecks_.clear();
+    passwordChecks_.waitForDone();
+}
+
 void LocalServices::addRoute(const QByteArray& method, const QString& path, Handler handler) {
     routes_.append(Route{method, path, std::move(handler)});
 }
 
 quint16 LocalServices::start(quint16 port) {
-    port_ = listen(QHostAddress::LocalHost, port);
-    if (port_ == 0 && port != 0) {
-        // The remembered port is taken: let the system pick one.
-        port_ = listen(QHostAddress::LocalHost, 0);
-    }
-    if (port_ == 0) throw std::runtime_error("the local services cannot listen on 127.0.0.1");
+    // The remembered port may be taken: then the system picks one.
+    if (!listen(QHostAddress::LocalHost, port) && !(port != 0 && listen(QHostAddress::LocalHost, 0)))
+        throw std::runtime_error("the local services cannot listen on 127.0.0.1: " + errorString().toStdString());
+    port_ = serverPort();
     return port_;
 }
 
@@ -97,33 +105,38 @@ HttpReply LocalServices::route(const HttpRequest& request) {
 HttpReply LocalServices::handle(const HttpRequest& request) {
     try {
         return route(request);
-    } catch (const HttpError& error) {
-        return jsonReply(error.body(), error.status());
-    } catch (const std::exception& error) {
-        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
-                 error.what());
-        return jsonReply(plainError("internal error"), 500);
+    } catch (...) {
+        return failureReply(request, std::current_exception());
     }
 }
 
-bool LocalServices::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    HttpRequest r;
-    r.method = methodName(request.method());
-    r.path = request.url().path(QUrl::FullyEncoded);
-    r.query = QUrlQuery(request.url());
-    for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
-    r.body = request.body();
-    const HttpReply reply = handle(r);
-    makeResponder(request, socket)
-        .write(reply.body, {{"Content-Type", reply.contentType}},
-               static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    return true;
+void LocalServices::dispatch(const HttpRequest& request, Respond respond) {
+    if (request.method == "POST" && request.path == kSignInPath) return signIn(request, std::move(respond));
+    respond(handle(request));
 }
 
-void LocalServices::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    makeResponder(request, socket)
-        .write(toJson(plainError("no such endpoint")), {{"Content-Type", "application/json"}},
-               QHttpServerResponder::StatusCode::NotFound);
+void LocalServices::signIn(const HttpRequest& request, Respond respond) {
+    ServiceContext context{config_, store_};
+    SignInAttempt attempt;
+    try {
+        attempt = readSignIn(request, context);
+    } catch (...) {
+        return respond(failureReply(request, std::current_exception()));
+    }
+    passwordChecks_.start([this, request, attempt, respond = std::move(respond)] {
+        // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
+        static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
+        Q_UNUSED(yielding);
+        const bool matches = passwordMatches(attempt);
+        QMetaObject::invokeMethod(this, [this, request, attempt, matches, respond] {
+            ServiceContext context{config_, store_};
+            try {
+                respond(finishSignIn(attempt, matches, context));
+            } catch (...) {
+                respond(failureReply(request, std::current_exception()));
+            }
+        }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace palvo::services

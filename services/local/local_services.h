@@ -1,27 +1,32 @@
 #pragma once
 
 #include "services/local/http_exchange.h"
+#include "services/local/http_server.h"
 #include "services/local/service_config.h"
 #include "services/local/service_store.h"
 
-#include <QAbstractHttpServer>
+#include <QThreadPool>
 #include <functional>
 
 namespace palvo::services {
 
 // The stand-ins for the outside HTTPS services, on 127.0.0.1 only: cloud functions, the configuration
 // file, the identity service and file hosting. Every request gets a JSON answer; nothing a client sends
-// can stop the server.
-class LocalServices : public QAbstractHttpServer {
+// can stop the server. Password checks run on a small pool of their own, so that a flood of sign-ins
+// does not hold the other endpoints. Lives on one thread: the one that creates it, which must run an
+// event loop; the store it is given must belong to that thread.
+class LocalServices : public HttpServer {
 public:
     LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent = nullptr);
+    ~LocalServices() override;
 
     // Listens on the port, or on a free one when it is 0 or taken; returns the port. Throws when no
     // port can be had.
     quint16 start(quint16 port = 0);
     QString baseUrl() const;  // "http://127.0.0.1:PORT"
 
-    // One request, answered without the network; the server's own path goes through here too.
+    // One request, answered without the network and at once (a sign-in checks its password on the
+    // calling thread); the server's own path goes through here too, except for sign-ins.
     HttpReply handle(const HttpRequest& request);
 
     // Extra routes (such as the member list and payment update, which need the document store).
@@ -29,11 +34,11 @@ public:
     void addRoute(const QByteArray& method, const QString& path, Handler handler);
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void dispatch(const HttpRequest& request, Respond respond) override;
 
 private:
     HttpReply route(const HttpRequest& request);
+    void signIn(const HttpRequest& request, Respond respond);
     ServiceConfig config_;
     ServiceStore& store_;
     quint16 port_ = 0;
@@ -43,6 +48,7 @@ private:
         Handler handler;
     };
     QList<Route> routes_;
+    QThreadPool passwordChecks_;
 };
 
 }  // namespace palvo::services

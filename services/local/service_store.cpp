@@ -1,8 +1,13 @@
 #include "services/local/service_store.h"
 
 #include "services/local/password_hash.h"
+#include "services/local/private_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -20,12 +25,22 @@ QString tokenHash(const QString& token) {
 
 const char* kindName(TokenKind kind) { return kind == TokenKind::Refresh ? "refresh" : "custom"; }
 
+// Another connection holds the lock longer than the busy timeout, or in a way SQLite does not wait
+// for (a concurrent switch to WAL); the whole step is worth another try.
+class StoreBusy : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 // A prepared statement that binds Qt values and finalises itself.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
 
@@ -51,6 +66,7 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
+        if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db_));
         throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(db_));
     }
     void run() { step(); }
@@ -79,43 +95,144 @@ QString randomToken(int bytes) {
     return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+namespace {
+
+// "PALV" in the file header: tells our file from any other SQLite file before anything is written.
+constexpr int kApplicationId = 0x50414c56;
+
+// The tables of stores made before the application id was set; such a store is ours all the same.
+const QStringList kTables = {"accounts", "files", "marks", "outbox", "secrets", "tokens"};
+
+const char* const kSchema[] = {
+    "CREATE TABLE accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL)",
+    "CREATE TABLE tokens(hash TEXT PRIMARY KEY, kind TEXT NOT NULL, uid TEXT NOT NULL, expires_at INTEGER NOT NULL)",
+    "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, channel TEXT NOT NULL,"
+    " target TEXT NOT NULL, title TEXT, body TEXT NOT NULL)",
+    "CREATE TABLE files(name TEXT PRIMARY KEY, content_type TEXT NOT NULL, token TEXT NOT NULL, bytes BLOB NOT NULL)",
+    "CREATE TABLE marks(name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)",
+};
+
+QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
+
+StoreError damaged(const QString& path, const QString& detail) {
+    return StoreError((quoted(path) + " is damaged (" + detail +
+                       "); nothing was changed. Restore it from your copy, or move it aside to start afresh"
+                       " without the accounts it held.")
+                          .toStdString());
+}
+
+}  // namespace
+
 ServiceStore::ServiceStore(const QString& dataDir) {
     if (sodium_init() < 0) throw StoreError("libsodium cannot be initialised");
-    if (!QDir().mkpath(dataDir)) throw StoreError("cannot create the data folder " + dataDir.toStdString());
-    const QByteArray path = QDir(dataDir).filePath("services.sqlite").toUtf8();
-    if (sqlite3_open(path.constData(), &db_) != SQLITE_OK) {
+    makePrivateFolder(dataDir);
+    const QString path = QDir(dataDir).filePath("services.sqlite");
+    // Present while a store is being created: an empty file with it is our own interrupted creation,
+    // an empty file without it is a store that lost its contents.
+    const QString creating = path + ".creating";
+    if (!QFileInfo::exists(path)) {
+        createPrivateFile(creating);
+        createPrivateFile(path);
+    }
+
+    const QByteArray native = path.toUtf8();
+    if (sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw StoreError("cannot open " + path.toStdString() + ": " + message);
+        db_ = nullptr;
+        throw StoreError("cannot open " + quoted(path).toStdString() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    exec("CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE,"
-         " password_hash TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, kind TEXT NOT NULL, uid TEXT NOT NULL,"
-         " expires_at INTEGER NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
-         " channel TEXT NOT NULL, target TEXT NOT NULL, title TEXT, body TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY, content_type TEXT NOT NULL,"
-         " token TEXT NOT NULL, bytes BLOB NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS marks(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    exec("CREATE TABLE IF NOT EXISTS secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)");
+    const QDeadlineTimer deadline(20000);
+    for (;;) {
+        try {
+            checkIntegrity(path);
+            // One write transaction decides and creates, so any number of processes can open a new folder.
+            exec("BEGIN IMMEDIATE");
+            adoptOrCreate(path, QFileInfo::exists(creating));
+            exec("COMMIT");
+            QFile::remove(creating);
+            // Only now is the file known to be ours: a refused file keeps even its mode.
+            for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile(path + suffix);
+            exec("PRAGMA journal_mode=WAL");
+            Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
+            if (!read.step()) throw damaged(path, "the signing key is missing");
+            signingKey_ = read.blob(0);
+            return;
+        } catch (const StoreBusy& busy) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (deadline.hasExpired()) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+                throw StoreError("cannot open " + quoted(path).toStdString() + ": another process keeps it locked (" +
+                                 busy.what() + ")");
+            }
+            QThread::msleep(10 + randombytes_uniform(40));
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
+    }
+}
 
+void ServiceStore::checkIntegrity(const QString& path) {
+    sqlite3_stmt* stmt = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    if (isBusy(prepared)) throw StoreBusy(sqlite3_errmsg(db_));
+    if (prepared != SQLITE_OK) throw damaged(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+    QStringList problems;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (line != "ok") problems << line;
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    if (isBusy(rc)) throw StoreBusy(error.toStdString());
+    if (rc != SQLITE_DONE) throw damaged(path, error);
+    if (!problems.isEmpty()) throw damaged(path, problems.mid(0, 3).join("; "));
+}
+
+void ServiceStore::adoptOrCreate(const QString& path, bool creationInterrupted) {
+    Statement idRead(db_, "PRAGMA application_id");
+    idRead.step();
+    const qint64 applicationId = idRead.integer(0);
+    QStringList tables;
+    Statement list(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                        " ORDER BY name");
+    while (list.step()) tables << list.text(0);
+
+    if (applicationId == kApplicationId) return;
+    if (applicationId == 0 && tables == kTables) {
+        exec("PRAGMA application_id = 1346456662");
+        return;
+    }
+    if (applicationId != 0 || !tables.isEmpty())
+        throw StoreError((quoted(path) + " is not a store of the local services (it belongs to another program);"
+                          " nothing was changed. Move it aside, or use another data folder (PALVO_DATA_DIR).")
+                             .toStdString());
+    if (!creationInterrupted)
+        throw StoreError((quoted(path) + " is empty: the accounts it held are lost; nothing was changed."
+                          " Restore it from your copy, or move it aside to start afresh.")
+                             .toStdString());
+    for (const char* sql : kSchema) exec(sql);
+    exec("PRAGMA application_id = 1346456662");
     QByteArray key(32, Qt::Uninitialized);
     randombytes_buf(key.data(), key.size());
-    Statement(db_, "INSERT OR IGNORE INTO secrets(name, value) VALUES('signing-key', ?1)").bindBlob(1, key).run();
-    Statement read(db_, "SELECT value FROM secrets WHERE name = 'signing-key'");
-    if (!read.step()) throw StoreError("the signing key is missing");
-    signingKey_ = read.blob(0);
+    Statement(db_, "INSERT INTO secrets(name, value) VALUES('signing-key', ?1)").bindBlob(1, key).run();
 }
 
 ServiceStore::~ServiceStore() { sqlite3_close(db_); }
 
 void ServiceStore::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        if (isBusy(rc)) throw StoreBusy(message);
         throw StoreError(message);
     }
 }

@@ -43,6 +43,10 @@ enum class TokenKind { Refresh, Custom };
 // What the local services keep apart from the document collections the console reads: the accounts
 // with their password hashes, the live tokens (hashed), the outbox, the hosted files and the signing key.
 // One SQLite file in the data folder; every statement binds its parameters.
+//
+// Opening checks the whole file first and writes nothing to a file that is damaged, belongs to another
+// program, or is empty without our creation having been interrupted: those throw StoreError naming
+// the file and what to do. The file and the folder are private to the user (see private_files.h).
 class ServiceStore {
 public:
     explicit ServiceStore(const QString& dataDir);
@@ -79,6 +83,8 @@ public:
 
 private:
     void exec(const char* sql);
+    void checkIntegrity(const QString& path);
+    void adoptOrCreate(const QString& path, bool creationInterrupted);
     sqlite3* db_ = nullptr;
     QByteArray signingKey_;
 };

@@ -24,17 +24,32 @@ TEST(KeyValueStore, ValuesSurviveReopening) {
     EXPECT_EQ(again->keys(), QStringList{"CacheManagerKeys.USER_UUID"});
 }
 
-TEST(KeyValueStore, UnreadableFileIsAnEmptyStoreAndIsReplaced) {
+TEST(KeyValueStore, ADamagedFileIsMovedAsideNotOverwritten) {
+    for (const QByteArray& damaged : {QByteArray("{ not json"), QByteArray("[1, 2]"), QByteArray("\x00\x01\x02")}) {
+        QTemporaryDir dir;
+        const auto path = dir.filePath("kv_store.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        KeyValueStore store(path);
+        EXPECT_TRUE(store.keys().isEmpty());
+        const QStringList aside = QDir(dir.path()).entryList({"kv_store.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(dir.filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        EXPECT_TRUE(store.setString("k", "v"));
+        EXPECT_EQ(KeyValueStore(path).getString("k"), QString("v"));
+    }
+}
+
+TEST(KeyValueStore, TheFileIsPrivateToTheUser) {
     QTemporaryDir dir;
     const auto path = dir.filePath("kv_store.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
-    file.close();
-    KeyValueStore store(path);
-    EXPECT_TRUE(store.keys().isEmpty());
-    EXPECT_TRUE(store.setString("k", "v"));
-    EXPECT_EQ(KeyValueStore(path).getString("k"), QString("v"));
+    EXPECT_TRUE(KeyValueStore(path).setString("k", "v"));
+    EXPECT_EQ(QFile(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(KeyValueStore, DefaultPathFollowsTheDataDirectory) {

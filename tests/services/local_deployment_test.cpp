@@ -1,0 +1,79 @@
+#include "services/local/local_deployment.h"
+
+#include "services/local/service_config.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sys/stat.h>
+
+using namespace palvo;
+using namespace palvo::services;
+
+namespace {
+
+unsigned modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+}
+
+DeploymentSettings builtSettings() { return DeploymentSettings::load(test::buildDir() + "/data/deployment.json"); }
+
+// One request with this thread blocked the whole time: no event of this thread is processed.
+QByteArray blockingRequest(const QString& baseUrl, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(baseUrl).port()));
+    if (!socket.waitForConnected(3000)) return {};
+    socket.write(request);
+    socket.waitForBytesWritten(3000);
+    QByteArray answer;
+    while (socket.waitForReadyRead(3000)) answer += socket.readAll();
+    return answer;
+}
+
+TEST(LocalDeployment, AnswersWhileTheStartingThreadIsBlocked) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(builtSettings(), dir.path());
+    const QByteArray answer =
+        blockingRequest(deployment.baseUrl(), "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 404 ")) << answer.constData();
+}
+
+TEST(LocalDeployment, SignInWorksThroughTheServicesThread) {
+    QTemporaryDir dir;
+    const DeploymentSettings settings = builtSettings();
+    LocalDeployment deployment(settings, dir.path());
+    deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
+    const QByteArray token = ServiceConfig::fromSettings(settings).cloudFunctionsToken.toUtf8();
+    for (const auto& [password, status] : {std::pair{"correct horse", "200"}, std::pair{"wrong", "400"}}) {
+        const QByteArray body = QByteArray(R"({"email":"admin@gym.test","password":")") + password + "\"}";
+        const QByteArray answer = blockingRequest(
+            deployment.baseUrl(),
+            "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Authorization: Bearer " + token + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        EXPECT_TRUE(answer.startsWith(QByteArray("HTTP/1.1 ") + status)) << answer.constData();
+    }
+}
+
+TEST(LocalDeployment, NarrowsAnOpenDataFolderAndItsFiles) {
+    QTemporaryDir root;
+    const QString data = QDir(root.path()).filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    { LocalDeployment first(builtSettings(), data); }
+    QFile loose(QDir(data).filePath("firestore.sqlite"));
+    ASSERT_TRUE(loose.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+
+    LocalDeployment again(builtSettings(), data);
+    EXPECT_EQ(modeOf(data), 0700u);
+    for (const QString& name : QDir(data).entryList(QDir::Files)) EXPECT_EQ(modeOf(QDir(data).filePath(name)), 0600u) << name.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "tests/services/services_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <memory>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// A raw client, for what a well-behaved HTTP client would never send.
+struct RawClient {
+    explicit RawClient(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+    bool connected() {
+        return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void send(const QByteArray& bytes) { socket.write(bytes); }
+    // Everything the server sent until it closed the connection (or the wait ran out).
+    QByteArray readUntilClosed(int timeoutMs = 5000) {
+        waitUntil([&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, timeoutMs);
+        return received += socket.readAll();
+    }
+    QByteArray readResponse() {
+        waitUntil([&] {
+            received += socket.readAll();
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0) return false;
+            const qsizetype at = received.toLower().indexOf("content-length: ");
+            const qsizetype length = received.mid(at + 16, received.indexOf("\r\n", at) - at - 16).toLongLong();
+            return received.size() >= end + 4 + length;
+        });
+        return received;
+    }
+    bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+QByteArray notification(const QByteArray& body) {
+    return "POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+class LocalServicesLimits : public ::testing::Test {
+protected:
+    quint16 port() const { return services.server->serverPort(); }
+    ServicesFixture services;
+};
+
+TEST_F(LocalServicesLimits, AnOversizedBodyGets413BeforeItIsSent) {
+    RawClient client(port());
+    ASSERT_TRUE(client.connected());
+    // Only the head is sent: the answer must not wait for the 100 MB.
+    client.send("POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+                "Content-Type: application/json\r\nContent-Length: 104857600\r\n\r\n{\"topic\":");
+    const QByteArray answer = client.readUntilClosed();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 ")) << answer.constData();
+    EXPECT_TRUE(client.closed());
+    EXPECT_TRUE(services.store->outbox().isEmpty());
+
+    // A body just under the cap is still taken.
+    const QByteArray text(services.server->limits().maxBodyBytes - 100, 'a');
+    const HttpResult ok = services.post("/notifications/v1/palvo/send-notification-to-topic",
+                                        R"({"topic":"gym","body":")" + text + "\"}");
+    EXPECT_EQ(ok.status, 200) << ok.body.left(200).constData();
+}
+
+TEST_F(LocalServicesLimits, DeeplyNestedJsonIsRefusedWithoutParsing) {
+    struct Case {
+        int depth;
+        int status;
+    };
+    // The value codec takes 256 levels; the scan before parsing stops what lies deeper than 400.
+    for (const Case& c : {Case{256, 200}, Case{401, 400}, Case{1000000, 400}}) {
+        SCOPED_TRACE(c.depth);
+        // "body" must be a text; the nesting sits in an extra member the service ignores.
+        const QByteArray deep = QByteArray(c.depth - 1, '[') + QByteArray(c.depth - 1, ']');
+        const HttpResult reply = services.post("/notifications/v1/palvo/send-notification-to-topic",
+                                               R"({"topic":"gym","body":"hi","extra":)" + deep + "}");
+        EXPECT_EQ(reply.status, c.status) << reply.body.left(200).constData();
+    }
+    // Brackets inside texts are not nesting.
+    EXPECT_TRUE(services::nestingWithin(R"({"a":"[[[[\"[[[["})", 1));
+    EXPECT_FALSE(services::nestingWithin(R"({"a":[{}]})", 2));
+    EXPECT_TRUE(services::nestingWithin(QByteArray(400, '[') + QByteArray(400, ']'), services::kMaxJsonNesting));
+    EXPECT_FALSE(services::nestingWithin(QByteArray(401, '['), services::kMaxJsonNesting));
+}
+
+TEST_F(LocalServicesLimits, ConnectionCloseIsHonouredAndKeepAliveServesSeveralRequests) {
+    RawClient keep(port());
+    ASSERT_TRUE(keep.connected());
+    keep.send(notification(R"({"topic":"gym","body":"one"})") + notification(R"({"topic":"gym","body":"two"})"));
+    ASSERT_TRUE(waitUntil([&] {
+        keep.received += keep.socket.readAll();
+        return keep.received.count("HTTP/1.1 200 ") == 2;
+    }));
+    EXPECT_FALSE(keep.closed());
+    EXPECT_EQ(services.store->outbox().size(), 2);
+
+    // A client that asks before sending its body is invited to, once.
+    RawClient asking(port());
+    ASSERT_TRUE(asking.connected());
+    const QByteArray body = R"({"topic":"gym","body":"three"})";
+    asking.send("POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+                "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return (asking.received += asking.socket.readAll()).contains("\r\n\r\n"); }));
+    EXPECT_EQ(asking.received, "HTTP/1.1 100 Continue\r\n\r\n");
+    asking.received.clear();
+    asking.send(body);
+    EXPECT_TRUE(asking.readResponse().startsWith("HTTP/1.1 200 "));
+
+    RawClient once(port());
+    ASSERT_TRUE(once.connected());
+    once.send("GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const QByteArray answer = once.readUntilClosed();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 404 ")) << answer.constData();
+    EXPECT_TRUE(once.closed());
+}
+
+TEST_F(LocalServicesLimits, IdleConnectionsPastTheCapGet503AndIdleOnesAreClosed) {
+    services::HttpLimits limits;
+    limits.maxConnections = 5;
+    limits.idleTimeoutMs = 300;
+    services.server->setLimits(limits);
+
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < limits.maxConnections; ++i) {
+        idle.push_back(std::make_unique<RawClient>(port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(waitUntil([&] { return services.server->connectionCount() == limits.maxConnections; }));
+    RawClient extra(port());
+    const QByteArray refused = extra.readUntilClosed();
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.constData();
+
+    // Silent clients are dropped after the idle timeout, which frees room for real requests.
+    for (auto& client : idle) EXPECT_TRUE(waitUntil([&] { return client->closed(); }, 3000));
+    EXPECT_EQ(services.server->connectionCount(), 0);
+    EXPECT_EQ(services.get("/nowhere").status, 404);
+}
+
+TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
+    services.store->putAccount("uid-1", "admin@gym.test", "correct horse");
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer cf-token\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 8; ++i) {
+        flood.push_back(std::make_unique<RawClient>(port()));
+        ASSERT_TRUE(flood.back()->connected());
+        flood.back()->send(signIn);
+    }
+    ASSERT_TRUE(waitUntil([&] { return flood.back()->socket.bytesToWrite() == 0; }));
+    RawClient cheap(port());
+    ASSERT_TRUE(cheap.connected());
+    cheap.send("GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(cheap.readUntilClosed().startsWith("HTTP/1.1 404 "));
+    // Eight checks of a tenth of a second each cannot all be over by then.
+    int answered = 0;
+    for (auto& client : flood) answered += client->socket.bytesAvailable() > 0 || client->closed();
+    EXPECT_LT(answered, 8);
+    for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
+}
+
+TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
+    struct Case {
+        const char* name;
+        QByteArray request;
+        const char* status;
+    };
+    const std::vector<Case> cases = {
+        {"no HTTP version", "GET /\r\n\r\n", "400"},
+        {"raw bytes in the target", "GET /st\xc3\xa4rage HTTP/1.1\r\n\r\n", "400"},
+        {"negative length", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "400"},
+        {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 5\r\n\r\n", "400"},
+        {"chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "501"},
+        {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(65540 - 19, 'a'), "431"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(port());
+        ASSERT_TRUE(client.connected());
+        client.send(c.request);
+        const QByteArray answer = client.readUntilClosed();
+        EXPECT_TRUE(answer.startsWith(QByteArray("HTTP/1.1 ") + c.status)) << answer.left(100).constData();
+    }
+}
+
+}  // namespace

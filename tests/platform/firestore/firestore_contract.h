@@ -512,7 +512,9 @@ TEST_P(FirestoreContract, QueryListenerReportsDocumentChanges) {
     put("c/b", {{"gym", "g"}, {"t", 2}});
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(ids(seen[2]), QStringList({"b", "a"}));
-    ASSERT_EQ(seen[2].docChanges().size(), 2u);  // b added at 0, a moved from 0 to 1
+    ASSERT_EQ(seen[2].docChanges().size(), 1u);  // b added at 0; a only moved and is not reported
+    EXPECT_EQ(seen[2].docChanges()[0].type, DocumentChange::Type::Added);
+    EXPECT_EQ(seen[2].docChanges()[0].newIndex, 0);
     put("c/x", {{"gym", "other"}, {"t", 3}});  // outside the result: no snapshot
     await(db->doc("c/a").update({{"t", 5}}));
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));

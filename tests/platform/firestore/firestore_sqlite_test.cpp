@@ -89,7 +89,9 @@ TEST(SqliteBackend, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
     EXPECT_EQ(fileBytes(file), junk);
 }
 
-TEST(SqliteBackend, ADamagedDatabaseIsReportedAndLeftAlone) {
+// The full check runs on the store's thread after opening, so the first frame does not wait for it; a
+// damaged store then refuses writes with what to do.
+TEST(SqliteBackend, ADamagedDatabaseIsReportedStopsWritesAndIsLeftAlone) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
     {
@@ -105,7 +107,19 @@ TEST(SqliteBackend, ADamagedDatabaseIsReportedAndLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    EXPECT_EQ(openError(file), FirestoreError::Code::DataLoss);
+    try {
+        auto backend = SqliteBackend::open(file);
+        backend->waitForIntegrityCheck();
+        EXPECT_TRUE(backend->damage().contains("backup")) << backend->damage().toStdString();
+        try {
+            backend->commit({Write{Write::Kind::Set, "u/new", WriteData{{"x", 1}}}});
+            ADD_FAILURE() << "a damaged store took a write";
+        } catch (const FirestoreError& e) {
+            EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss);
+        }
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss);
+    }
     EXPECT_EQ(fileBytes(file), bytes);
 }
 

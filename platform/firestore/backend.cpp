@@ -371,14 +371,6 @@ bool passes(const Value* v, const QueryFilter& f) {
     }
 }
 
-// The orderBy fields the result follows: an inequality field leads when no orderBy is given.
-std::vector<QueryOrder> effectiveOrders(const QuerySpec& query) {
-    if (!query.orders.empty()) return query.orders;
-    for (const auto& f : query.filters)
-        if (isInequality(f.op)) return {QueryOrder{f.field, false}};
-    return {};
-}
-
 std::int64_t valueSize(const Value& v) {
     switch (v.type()) {
     case Value::Type::Null:
@@ -437,15 +429,26 @@ bool matchesQuery(const ValueMap& data, const QuerySpec& query) {
     return true;
 }
 
-int compareInQuery(const StoredDocument& a, const StoredDocument& b, const QuerySpec& query) {
-    const auto orders = effectiveOrders(query);
-    for (const auto& o : orders) {
-        const Value *x = fieldAt(a.data, o.field), *y = fieldAt(b.data, o.field);
+int compareInQuery(const QString& pathA, const ValueMap& a, const QString& pathB, const ValueMap& b, const QuerySpec& query) {
+    const QueryOrder* last = nullptr;
+    auto compareBy = [&](const QueryOrder& o) {
+        last = &o;
+        const Value *x = fieldAt(a, o.field), *y = fieldAt(b, o.field);
         const int c = x && y ? compareValues(*x, *y) : (x ? 1 : (y ? -1 : 0));
-        if (c) return o.descending ? -c : c;
+        return o.descending ? -c : c;
+    };
+    if (query.orders.empty()) {
+        for (const auto& f : query.filters)
+            if (isInequality(f.op)) {
+                if (int c = compareBy(QueryOrder{f.field, false})) return c;
+                last = nullptr;  // ascending
+                break;
+            }
     }
-    const int c = compareStrings(idOf(a.path), idOf(b.path));
-    return !orders.empty() && orders.back().descending ? -c : c;
+    for (const auto& o : query.orders)
+        if (int c = compareBy(o)) return c;
+    const int c = compareStrings(idOf(pathA), idOf(pathB));
+    return last && last->descending ? -c : c;
 }
 
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query) {
@@ -455,7 +458,9 @@ std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents,
     for (auto& doc : documents)
         if (matchesQuery(doc.data, query)) kept.push_back(std::move(doc));
     std::stable_sort(kept.begin(), kept.end(),
-                     [&](const StoredDocument& a, const StoredDocument& b) { return compareInQuery(a, b, query) < 0; });
+                     [&](const StoredDocument& a, const StoredDocument& b) {
+                         return compareInQuery(a.path, a.data, b.path, b.data, query) < 0;
+                     });
     if (query.limit && int(kept.size()) > *query.limit) kept.resize(std::size_t(std::max(0, *query.limit)));
     return kept;
 }

@@ -124,7 +124,7 @@ void validateQuery(const QuerySpec& query);
 bool matchesQuery(const ValueMap& data, const QuerySpec& query);
 // The result order: the orderBy fields (with an inequality field first when no orderBy names it),
 // then the document id in the direction of the last orderBy.
-int compareInQuery(const StoredDocument& a, const StoredDocument& b, const QuerySpec& query);
+int compareInQuery(const QString& pathA, const ValueMap& a, const QString& pathB, const ValueMap& b, const QuerySpec& query);
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query);
 // The cloud database's document size: field names, values, the document's name and 32 bytes.
 std::int64_t documentSize(const QString& path, const ValueMap& data);

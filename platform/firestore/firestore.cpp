@@ -36,7 +36,7 @@ struct Listener {
     bool loading = false;      // a full read is on its way from the store
     bool dirty = false;        // the store changed while it was on its way
     std::optional<DocumentSnapshot> lastDocument;
-    std::vector<StoredDocument> lastDocuments;
+    std::vector<DocumentSnapshot> lastDocuments;
     QString lastError;
 };
 
@@ -73,25 +73,26 @@ private:
 
 namespace {
 
-std::vector<DocumentSnapshot> snapshotsOf(const std::vector<StoredDocument>& stored) {
+// Built on the store's thread, so that the UI thread only takes the finished snapshots.
+std::vector<DocumentSnapshot> snapshotsOf(std::vector<StoredDocument> stored) {
     std::vector<DocumentSnapshot> docs;
     docs.reserve(stored.size());
-    for (const auto& d : stored) docs.emplace_back(d.path, d.data);
+    for (auto& d : stored) docs.emplace_back(std::move(d.path), std::move(d.data));
     return docs;
 }
 
 // Where `doc` goes in a list sorted by the query's order.
-std::size_t insertionPoint(const std::vector<StoredDocument>& list, const StoredDocument& doc, const QuerySpec& spec) {
+std::size_t insertionPoint(const std::vector<DocumentSnapshot>& list, const DocumentSnapshot& doc, const QuerySpec& spec) {
     return std::size_t(std::lower_bound(list.begin(), list.end(), doc,
-                                        [&](const StoredDocument& a, const StoredDocument& b) {
-                                            return compareInQuery(a, b, spec) < 0;
+                                        [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+                                            return compareInQuery(a.path(), a.data(), b.path(), b.data(), spec) < 0;
                                         }) -
                        list.begin());
 }
 
-qsizetype indexOfPath(const std::vector<StoredDocument>& list, const QString& path) {
+qsizetype indexOfPath(const std::vector<DocumentSnapshot>& list, const QString& path) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].path == path) return qsizetype(i);
+        if (list[i].path() == path) return qsizetype(i);
     return -1;
 }
 
@@ -100,26 +101,30 @@ qsizetype indexOfPath(const std::vector<StoredDocument>& list, const QString& pa
 // Step by step, as the database reports them: removals first, then additions and modifications in the
 // new order, each index counted in the list as the steps before it left it. A document whose data is
 // unchanged is not reported, even when others moved it.
-std::vector<DocumentChange> changesBetween(const std::vector<StoredDocument>& before, const std::vector<StoredDocument>& after,
+std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
                                            const QuerySpec& spec) {
     std::vector<DocumentChange> changes;
+    if (before.empty()) {
+        changes.reserve(after.size());
+        for (std::size_t i = 0; i < after.size(); ++i) changes.push_back({DocumentChange::Type::Added, after[i], -1, int(i)});
+        return changes;
+    }
     QSet<QString> kept;
-    for (const auto& d : after) kept.insert(d.path);
-    std::vector<StoredDocument> list = before;
+    for (const auto& d : after) kept.insert(d.path());
+    std::vector<DocumentSnapshot> list = before;
     for (const auto& d : before) {
-        if (kept.contains(d.path)) continue;
-        const auto i = indexOfPath(list, d.path);
-        changes.push_back({DocumentChange::Type::Removed, DocumentSnapshot(d.path, d.data), int(i), -1});
+        if (kept.contains(d.path())) continue;
+        const auto i = indexOfPath(list, d.path());
+        changes.push_back({DocumentChange::Type::Removed, d, int(i), -1});
         list.erase(list.begin() + i);
     }
     for (const auto& d : after) {
-        const auto old = indexOfPath(list, d.path);
-        if (old >= 0 && list[std::size_t(old)].data == d.data) continue;
+        const auto old = indexOfPath(list, d.path());
+        if (old >= 0 && list[std::size_t(old)] == d) continue;
         if (old >= 0) list.erase(list.begin() + old);
         const auto at = insertionPoint(list, d, spec);
         list.insert(list.begin() + qsizetype(at), d);
-        changes.push_back({old >= 0 ? DocumentChange::Type::Modified : DocumentChange::Type::Added, DocumentSnapshot(d.path, d.data),
-                           int(old), int(at)});
+        changes.push_back({old >= 0 ? DocumentChange::Type::Modified : DocumentChange::Type::Added, d, int(old), int(at)});
     }
     return changes;
 }
@@ -188,7 +193,7 @@ public:
     // when a limited result lost a document that others beyond it may replace.
     void applyToQuery(const std::shared_ptr<Listener>& l, const ChangeNotice& notice,
                       const QHash<QString, const std::optional<ValueMap>*>& changed) {
-        std::vector<StoredDocument> docs = l->lastDocuments;
+        std::vector<DocumentSnapshot> docs = l->lastDocuments;
         const bool complete = !l->spec.limit || int(docs.size()) < *l->spec.limit;
         bool refill = false;
         for (const auto& path : notice.documentPaths) {
@@ -199,7 +204,7 @@ public:
             if (old < 0 && !matches) continue;
             if (old >= 0) docs.erase(docs.begin() + old);
             if (matches) {
-                StoredDocument doc{path, *after};
+                DocumentSnapshot doc(path, *after);
                 const auto at = insertionPoint(docs, doc, l->spec);
                 if (old >= 0 && !complete && at == docs.size()) refill = true;  // it may now sort behind unread ones
                 docs.insert(docs.begin() + qsizetype(at), std::move(doc));
@@ -226,11 +231,11 @@ public:
         const QuerySpec spec = l->spec;
         const QString path = l->documentPath;
         backend->execute([weakCore, weak, store, isQuery, spec, path] {
-            std::vector<StoredDocument> docs;
+            std::vector<DocumentSnapshot> docs;
             std::optional<ValueMap> document;
             std::optional<FirestoreError> error;
             try {
-                if (isQuery) docs = store->runQuery(spec);
+                if (isQuery) docs = snapshotsOf(store->runQuery(spec));
                 else document = store->getDocument(path);
             } catch (const FirestoreError& e) {
                 error = e;
@@ -251,11 +256,11 @@ public:
         });
     }
 
-    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<StoredDocument> docs) {
+    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs) {
         const bool first = !l->initialized;
-        if (!first && l->lastError.isEmpty() && sameDocuments(docs, l->lastDocuments)) return;
-        auto changes = changesBetween(first ? std::vector<StoredDocument>{} : l->lastDocuments, docs, l->spec);
-        QuerySnapshot snapshot(snapshotsOf(docs), std::move(changes));
+        if (!first && l->lastError.isEmpty() && docs == l->lastDocuments) return;
+        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : l->lastDocuments, docs, l->spec);
+        QuerySnapshot snapshot(docs, std::move(changes));
         l->lastDocuments = std::move(docs);
         settle(l);
         call(l, [&](Listener& x) { x.onQuery(snapshot, std::nullopt); });
@@ -282,13 +287,6 @@ public:
     static void settle(const std::shared_ptr<Listener>& l) {
         l->initialized = true;
         l->lastError.clear();
-    }
-
-    static bool sameDocuments(const std::vector<StoredDocument>& a, const std::vector<StoredDocument>& b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i].path != b[i].path || !(a[i].data == b[i].data)) return false;
-        return true;
     }
 
     template <typename F>
@@ -341,9 +339,13 @@ QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QS
     co_return co_await call;
 }
 
-QCoro::Task<std::vector<StoredDocument>> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
+QCoro::Task<QuerySnapshot> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
     Backend* store = core->backend.get();
-    StoreCall<std::vector<StoredDocument>> call(store, [store, spec] { return store->runQuery(spec); });
+    StoreCall<QuerySnapshot> call(store, [store, spec] {
+        auto docs = snapshotsOf(store->runQuery(spec));
+        auto changes = changesBetween({}, docs, spec);
+        return QuerySnapshot(std::move(docs), std::move(changes));
+    });
     co_return co_await call;
 }
 
@@ -460,9 +462,7 @@ Query Query::limit(int count) const {
 QCoro::Task<QuerySnapshot> Query::get() const {
     auto core = core_;
     auto spec = spec_;
-    auto stored = co_await firestore::runQuery(core, *spec);
-    auto changes = firestore::changesBetween({}, stored, *spec);
-    co_return QuerySnapshot(firestore::snapshotsOf(stored), std::move(changes));
+    co_return co_await firestore::runQuery(core, *spec);
 }
 
 ListenerRegistration Query::onSnapshot(QueryListener listener) const {
@@ -546,12 +546,19 @@ ListenerRegistration DocumentReference::onSnapshot(DocumentListener listener) co
 // ---- DocumentSnapshot
 
 DocumentSnapshot::DocumentSnapshot(QString path, std::optional<ValueMap> data)
-    : path_(std::move(path)), exists_(data.has_value()), data_(data ? std::move(*data) : ValueMap{}) {}
+    : path_(std::move(path)),
+      exists_(data.has_value()),
+      data_(data ? std::make_shared<const ValueMap>(std::move(*data)) : emptyData()) {}
+
+std::shared_ptr<const ValueMap> DocumentSnapshot::emptyData() {
+    static const auto empty = std::make_shared<const ValueMap>();
+    return empty;
+}
 
 QString DocumentSnapshot::id() const { return firestore::idOf(path_); }
 
 const Value* DocumentSnapshot::field(const QString& fieldPath) const {
-    return firestore::fieldAt(data_, firestore::splitFieldPath(fieldPath));
+    return firestore::fieldAt(*data_, firestore::splitFieldPath(fieldPath));
 }
 
 const Value& DocumentSnapshot::get(const QString& fieldPath) const {

@@ -179,8 +179,17 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     sqlite3_busy_timeout(db_, 5000);
 
     // Look before touching: a foreign or damaged file is reported, never reset.
-    const auto applicationId = queryInt("PRAGMA application_id");
-    const auto tables = queryInt("SELECT count(*) FROM sqlite_master");
+    // One read transaction: another process may be creating the store between two separate reads.
+    exec("BEGIN");
+    std::int64_t applicationId = 0, tables = 0;
+    try {
+        applicationId = queryInt("PRAGMA application_id");
+        tables = queryInt("SELECT count(*) FROM sqlite_master");
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0))
         throw FirestoreError(Code::FailedPrecondition,
                              QString("%1 is a database of another program, not a document store; it was left untouched")

@@ -42,10 +42,11 @@ TEST(IndexEntries, RangeBoundsHoldExactlyTheOperandsType) {
         const bool nan = v.isDouble() && std::isnan(v.toDouble());
         EXPECT_EQ(e >= typeLowerBound(v), !nan) << toDebugString(v).toStdString();
         EXPECT_LT(e, typeUpperBound(v)) << toDebugString(v).toStdString();
-        for (const auto& other : samples())
-            if (other.isNumber() != v.isNumber() || (!v.isNumber() && other.type() != v.type()))
-                EXPECT_FALSE(encodeValue(other) >= typeLowerBound(v) && encodeValue(other) < typeUpperBound(v))
-                    << toDebugString(other).toStdString() << " in the range of " << toDebugString(v).toStdString();
+        for (const auto& other : samples()) {
+            if (other.isNumber() == v.isNumber() && (v.isNumber() || other.type() == v.type())) continue;
+            EXPECT_FALSE(encodeValue(other) >= typeLowerBound(v) && encodeValue(other) < typeUpperBound(v))
+                << toDebugString(other).toStdString() << " in the range of " << toDebugString(v).toStdString();
+        }
     }
 }
 

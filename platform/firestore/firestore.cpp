@@ -100,27 +100,50 @@ qsizetype indexOfPath(const std::vector<DocumentSnapshot>& list, const QString& 
 
 // Step by step, as the database reports them: removals first, then additions and modifications in the
 // new order, each index counted in the list as the steps before it left it. A document whose data is
-// unchanged is not reported, even when others moved it.
+// unchanged is not reported, even when others moved it. `candidates`, when given, are the only paths
+// that may differ between the lists, so the rest is not compared.
 std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
-                                           const QuerySpec& spec) {
+                                           const QuerySpec& spec, const QStringList* candidates = nullptr) {
     std::vector<DocumentChange> changes;
     if (before.empty()) {
         changes.reserve(after.size());
         for (std::size_t i = 0; i < after.size(); ++i) changes.push_back({DocumentChange::Type::Added, after[i], -1, int(i)});
         return changes;
     }
-    QSet<QString> kept;
-    for (const auto& d : after) kept.insert(d.path());
+    std::vector<std::pair<qsizetype, QString>> removed, changed;  // (index in before / after, path)
+    if (candidates) {
+        QSet<QString> seen;
+        for (const auto& p : *candidates) {
+            if (seen.contains(p)) continue;
+            seen.insert(p);
+            const auto b = indexOfPath(before, p), a = indexOfPath(after, p);
+            if (b >= 0 && a < 0) removed.emplace_back(b, p);
+            else if (a >= 0 && (b < 0 || !(before[std::size_t(b)] == after[std::size_t(a)]))) changed.emplace_back(a, p);
+        }
+    } else {
+        QHash<QString, qsizetype> oldIndex;
+        for (std::size_t i = 0; i < before.size(); ++i) oldIndex.insert(before[i].path(), qsizetype(i));
+        QSet<QString> kept;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            kept.insert(after[i].path());
+            const auto it = oldIndex.constFind(after[i].path());
+            if (it == oldIndex.constEnd() || !(before[std::size_t(*it)] == after[i])) changed.emplace_back(qsizetype(i), after[i].path());
+        }
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!kept.contains(before[i].path())) removed.emplace_back(qsizetype(i), before[i].path());
+    }
+    if (removed.empty() && changed.empty()) return changes;
+    std::sort(removed.begin(), removed.end());
+    std::sort(changed.begin(), changed.end());
     std::vector<DocumentSnapshot> list = before;
-    for (const auto& d : before) {
-        if (kept.contains(d.path())) continue;
-        const auto i = indexOfPath(list, d.path());
-        changes.push_back({DocumentChange::Type::Removed, d, int(i), -1});
+    for (const auto& [b, path] : removed) {
+        const auto i = indexOfPath(list, path);
+        changes.push_back({DocumentChange::Type::Removed, before[std::size_t(b)], int(i), -1});
         list.erase(list.begin() + i);
     }
-    for (const auto& d : after) {
-        const auto old = indexOfPath(list, d.path());
-        if (old >= 0 && list[std::size_t(old)] == d) continue;
+    for (const auto& [a, path] : changed) {
+        const DocumentSnapshot& d = after[std::size_t(a)];
+        const auto old = indexOfPath(list, path);
         if (old >= 0) list.erase(list.begin() + old);
         const auto at = insertionPoint(list, d, spec);
         list.insert(list.begin() + qsizetype(at), d);
@@ -196,8 +219,10 @@ public:
         std::vector<DocumentSnapshot> docs = l->lastDocuments;
         const bool complete = !l->spec.limit || int(docs.size()) < *l->spec.limit;
         bool refill = false;
+        QStringList candidates;
         for (const auto& path : notice.documentPaths) {
             if (collectionPathOf(path) != l->spec.collectionPath) continue;
+            candidates << path;
             const std::optional<ValueMap>& after = *changed.value(path);
             const auto old = indexOfPath(docs, path);
             const bool matches = after && matchesQuery(*after, l->spec);
@@ -216,8 +241,12 @@ public:
             load(l);
             return;
         }
-        if (l->spec.limit && int(docs.size()) > *l->spec.limit) docs.resize(std::size_t(*l->spec.limit));
-        deliverQuery(l, std::move(docs));
+        if (l->spec.limit)
+            while (int(docs.size()) > *l->spec.limit) {
+                candidates << docs.back().path();
+                docs.pop_back();
+            }
+        deliverQuery(l, std::move(docs), &candidates);
     }
 
     // Reads the listener's target on the store's thread and delivers the result on this one.
@@ -256,10 +285,11 @@ public:
         });
     }
 
-    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs) {
+    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs,
+                      const QStringList* candidates = nullptr) {
         const bool first = !l->initialized;
-        if (!first && l->lastError.isEmpty() && docs == l->lastDocuments) return;
-        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : l->lastDocuments, docs, l->spec);
+        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : l->lastDocuments, docs, l->spec, candidates);
+        if (!first && l->lastError.isEmpty() && changes.empty()) return;
         QuerySnapshot snapshot(docs, std::move(changes));
         l->lastDocuments = std::move(docs);
         settle(l);

@@ -257,20 +257,43 @@ void SqliteBackend::startThread(bool watchFiles) {
         if (!watchFiles) return;
         auto poll = [this] {
             try {
-                pollExternalChanges();
+                return pollExternalChanges();
             } catch (const FirestoreError& e) {
                 qWarning("firestore: %s", e.what());
+                return false;
             }
         };
         auto* timer = new QTimer(worker_);
         timer->setObjectName("poll");
         timer->setInterval(100);
         QObject::connect(timer, &QTimer::timeout, poll);
+        // A file event comes when another process writes its log, before its commit is visible:
+        // look again every 2 ms for a while.
+        auto* burst = new QTimer(worker_);
+        burst->setInterval(2);
+        auto attempts = std::make_shared<int>(0);
+        QObject::connect(burst, &QTimer::timeout, [burst, attempts, poll] {
+            if (poll() || ++*attempts >= 50) burst->stop();
+        });
+        auto look = [burst, attempts, poll] {
+            *attempts = 0;
+            if (!poll()) burst->start();
+        };
         timer->start();
         // Another process's commit appends to the write-ahead log: look at once rather than at the next poll.
+        // The log file comes and goes with the connections: the folder tells when it appears.
         auto* watcher = new QFileSystemWatcher(worker_);
-        watcher->addPaths({path_, path_ + "-wal"});
-        QObject::connect(watcher, &QFileSystemWatcher::fileChanged, poll);
+        const QString wal = path_ + "-wal";
+        watcher->addPath(QFileInfo(path_).absolutePath());
+        if (QFileInfo::exists(wal)) watcher->addPath(wal);
+        QObject::connect(watcher, &QFileSystemWatcher::fileChanged, look);
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, [watcher, wal, look] {
+            if (QFileInfo::exists(wal)) {
+                watcher->removePath(wal);  // it may be a new file of the same name
+                watcher->addPath(wal);
+            }
+            look();
+        });
     });
 }
 
@@ -356,7 +379,7 @@ ChangeNotice SqliteBackend::collectExternalChanges() {
     return notice;
 }
 
-void SqliteBackend::pollExternalChanges() {
+bool SqliteBackend::pollExternalChanges() {
     ChangeNotice notice;
     std::function<void(const ChangeNotice&)> handler;
     {
@@ -364,7 +387,9 @@ void SqliteBackend::pollExternalChanges() {
         notice = collectExternalChanges();
         handler = handler_;
     }
-    if (handler && (notice.everything || !notice.documentPaths.isEmpty())) handler(notice);
+    const bool found = notice.everything || !notice.documentPaths.isEmpty();
+    if (handler && found) handler(notice);
+    return found;
 }
 
 std::optional<ValueMap> SqliteBackend::readDocument(const QString& path) {

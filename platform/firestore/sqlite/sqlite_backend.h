@@ -50,8 +50,9 @@ public:
     void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override;
     void execute(std::function<void()> job) override;
 
-    // Checks for writes of other processes now (the poll timer and the file watcher call this).
-    void pollExternalChanges();
+    // Checks for writes of other processes now (the poll timer and the file watcher call this);
+    // true when some were found.
+    bool pollExternalChanges();
 
 private:
     SqliteBackend() = default;

@@ -1,6 +1,8 @@
 // A second process for the cross-process tests: works on a document store file and exits.
 //   firestore_writer_helper <file> set <document path> <JSON map>
 //   firestore_writer_helper <file> get <document path>     (prints the JSON, or "missing")
+//   firestore_writer_helper <file> timed-set <document path> <JSON map>
+//       as set, then prints the moment of the commit (nanoseconds since the epoch)
 //   firestore_writer_helper <file> increment <document path> <times>
 //       adds 1 to the document's field "n" that many times, each in a transaction
 #include "platform/firestore/sqlite/sqlite_backend.h"
@@ -8,6 +10,7 @@
 #include "platform/value/json_codec.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -48,9 +51,13 @@ int main(int argc, char** argv) {
     }
     try {
         auto backend = palvo::SqliteBackend::open(args[1]);
-        if (args[2] == "set" && args.size() == 5) {
+        if ((args[2] == "set" || args[2] == "timed-set") && args.size() == 5) {
             palvo::Write write{palvo::Write::Kind::Set, args[3], palvo::WriteData(palvo::fromJson(args[4].toUtf8()).toMap())};
             backend->commit({write});
+            if (args[2] == "timed-set")
+                std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                                  .count()));
             return 0;
         }
         if (args[2] == "get") {

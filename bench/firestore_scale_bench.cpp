@@ -181,6 +181,17 @@ void BM_MemberByEmailByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberByEmailByHand)->Unit(benchmark::kMicrosecond);
 
+// The same look-up on the calling thread, without the trip to the store's thread and back.
+void BM_MemberByEmailInStore(benchmark::State& state) {
+    auto store = userStore();
+    int i = 0;
+    for (auto _ : state) {
+        QuerySpec spec{"users", {QueryFilter{{"email"}, QString("m%1@example.com").arg((i++ * 7919) % kUsers)}}, {}, {}};
+        if (store->runQuery(spec).size() != 1) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_MemberByEmailInStore)->Unit(benchmark::kMicrosecond);
+
 void BM_GymMembersArrayContains(benchmark::State& state) {
     Firestore db(userStore());
     int i = 0;
@@ -260,10 +271,12 @@ void BM_WriteUnderListener(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteUnderListener)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// From the start of the write to the listener's snapshot, in this process.
+// From the start of the write to the listener's snapshot, in this process: on a file (the commit's
+// fsync included) and in memory (the store's own path alone).
 void BM_WriteToListenerSameProcess(benchmark::State& state) {
     QTemporaryDir dir(scratch().path() + "/s-XXXXXX");
-    Firestore db(SqliteBackend::open(dir.path() + "/s.sqlite"));
+    Firestore db(state.range(0) ? std::shared_ptr<Backend>(SqliteBackend::openInMemory())
+                                : std::shared_ptr<Backend>(SqliteBackend::open(dir.path() + "/s.sqlite")));
     int seen = 0;
     auto reg = db.collection("gyms/demo/check_in/today/gym_access_entries").onSnapshot([&](const QuerySnapshot&, const auto&) { ++seen; });
     while (seen == 0) QCoreApplication::processEvents();
@@ -282,7 +295,7 @@ void BM_WriteToListenerSameProcess(benchmark::State& state) {
     state.counters["median_ms"] = median(samples);
     reg.remove();
 }
-BENCHMARK(BM_WriteToListenerSameProcess)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteToListenerSameProcess)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // From another process's commit to this process's snapshot (the helper prints its commit moment).
 void BM_WriteToListenerOtherProcess(benchmark::State& state) {
@@ -342,6 +355,23 @@ void BM_UiStallDuringMillionDocumentQuery(benchmark::State& state) {
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_UiStallDuringMillionDocumentQuery)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The control: the same event loop for 4 seconds with nothing running, for the machine's own stalls.
+void BM_UiStallIdle(benchmark::State& state) {
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer total, gap;
+        total.start();
+        gap.start();
+        while (total.elapsed() < 4000) {
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        }
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_UiStallIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -207,6 +207,9 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
         }
     }
     exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a power cut
+    // Queries read documents scattered over the file: map it and keep more pages at hand.
+    exec("PRAGMA mmap_size=1073741824");
+    exec("PRAGMA cache_size=-65536");
     createOrMigrateSchema();
     lastDataVersion_ = dataVersion();
     lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");

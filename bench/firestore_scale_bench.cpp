@@ -155,6 +155,32 @@ void BM_DurableWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMicrosecond);
 
+// The two side by side, alternating, so that the disk's moods hit both alike: medians and their ratio.
+void BM_DurableWriteAgainstFsync(benchmark::State& state) {
+    QTemporaryDir dir(scratch().path() + "/v-XXXXXX");
+    Firestore db(SqliteBackend::open(dir.path() + "/v.sqlite"));
+    const QByteArray path = (dir.path() + "/fsync.bin").toUtf8();
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+    const QByteArray page(4096, 'x');
+    std::vector<double> writes, syncs;
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (::pwrite(fd, page.constData(), page.size(), 0) != page.size() || ::fsync(fd) != 0) state.SkipWithError("write failed");
+        syncs.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        ++i;
+        run(db.doc(QString("users/u%1").arg(i % 1000)).set(user(i)));
+        writes.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    ::close(fd);
+    state.counters["fsync_ms"] = median(syncs);
+    state.counters["write_ms"] = median(writes);
+    state.counters["ratio"] = median(writes) / median(syncs);
+}
+BENCHMARK(BM_DurableWriteAgainstFsync)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 // ---------------------------------------------------------------- member look-ups
 
 void BM_MemberByEmail(benchmark::State& state) {

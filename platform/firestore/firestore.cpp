@@ -156,7 +156,6 @@ std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& 
 class Core : public std::enable_shared_from_this<Core> {
 public:
     explicit Core(std::shared_ptr<Backend> b) : backend(std::move(b)) {}
-    ~Core() { backend->setChangeHandler(nullptr); }
 
     void attach() {
         std::weak_ptr<Core> weak = weak_from_this();

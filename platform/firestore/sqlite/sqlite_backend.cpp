@@ -80,7 +80,8 @@ const char* const kSchema[] = {
     " id TEXT NOT NULL,"
     " PRIMARY KEY (parent, field, element, value, id)) WITHOUT ROWID",
     // What each commit changed, in commit order, for the listeners of other processes.
-    "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL)",
+    // Plain rowids: the log is never emptied (the newest entries stay), so numbers only grow.
+    "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, path TEXT NOT NULL)",
 };
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <future>
 #include <map>
 
 #include <sqlite3.h>
@@ -103,14 +104,23 @@ std::shared_ptr<SqliteBackend> SqliteBackend::openInMemory() {
 
 SqliteBackend::~SqliteBackend() {
     if (thread_) {
-        if (QThread::currentThread() != thread_) {
-            // Runs every job queued before, then stops the thread's timers and watcher.
-            QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
-            thread_->quit();
-            thread_->wait();
-            delete thread_;
+        // Stops the timers and the watcher on their own thread, then the thread.
+        QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
+        thread_->quit();
+        thread_->wait();
+        delete thread_;
+    }
+    if (jobThread_.joinable()) {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueReady_.notify_one();
+        if (jobThread_.get_id() == std::this_thread::get_id()) {
+            qWarning("firestore: the store was released on its own thread");
+            jobThread_.detach();
         } else {
-            qWarning("firestore: the store was released on its own thread; its thread is left running");
+            jobThread_.join();  // after every job queued before
         }
     }
     for (auto* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
@@ -214,7 +224,7 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     createOrMigrateSchema();
     lastDataVersion_ = dataVersion();
     lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
-    startThread(!inMemory);
+    startThreads(!inMemory);
 }
 
 // In one write transaction, so that processes opening a new store together create it once.
@@ -250,15 +260,16 @@ void SqliteBackend::createOrMigrateSchema() {
     }
 }
 
-void SqliteBackend::startThread(bool watchFiles) {
+void SqliteBackend::startThreads(bool watchFiles) {
+    jobThread_ = std::thread([this] { runJobs(); });
+    execute([this] { checkIntegrity(); });
+    if (!watchFiles) return;
     thread_ = new QThread();
-    thread_->setObjectName("firestore");
+    thread_->setObjectName("firestore watcher");
     worker_ = new QObject();
     worker_->moveToThread(thread_);
     thread_->start();
-    QMetaObject::invokeMethod(worker_, [this, watchFiles] {
-        checkIntegrity();
-        if (!watchFiles) return;
+    QMetaObject::invokeMethod(worker_, [this] {
         auto poll = [this] {
             try {
                 return pollExternalChanges();
@@ -302,7 +313,29 @@ void SqliteBackend::startThread(bool watchFiles) {
 }
 
 void SqliteBackend::execute(std::function<void()> job) {
-    QMetaObject::invokeMethod(worker_, std::move(job), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(job));
+    }
+    queueReady_.notify_one();
+}
+
+void SqliteBackend::runJobs() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and every job done
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        try {
+            job();
+        } catch (const std::exception& e) {
+            qWarning("firestore: a store job failed: %s", e.what());
+        }
+    }
 }
 
 void SqliteBackend::checkIntegrity() {
@@ -331,8 +364,11 @@ QString SqliteBackend::damage() const {
 }
 
 void SqliteBackend::waitForIntegrityCheck() {
-    if (QThread::currentThread() == thread_) return;
-    QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
+    if (std::this_thread::get_id() == jobThread_.get_id()) return;
+    std::promise<void> done;
+    auto checked = done.get_future();
+    execute([&done] { done.set_value(); });  // after the check, queued first
+    checked.wait();
 }
 
 void SqliteBackend::setPollInterval(int milliseconds) {

@@ -9,8 +9,11 @@
 
 #include <QHash>
 #include <QString>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,7 +61,7 @@ private:
     SqliteBackend() = default;
     void initialise(const QString& filePath, bool inMemory);
     void createOrMigrateSchema();
-    void startThread(bool watchFiles);
+    void startThreads(bool watchFiles);
     void checkIntegrity();
     sqlite3_stmt* prepare(const char* sql);
     sqlite3_stmt* cached(const QByteArray& sql);
@@ -81,8 +84,16 @@ private:
     QString damage_;
     std::function<void(const ChangeNotice&)> handler_;
 
+    // The store's thread: runs the jobs of execute() one at a time, in order.
+    void runJobs();
+    std::thread jobThread_;
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    // Looks for other processes' writes: the poll timer and the file watcher live on it.
     QThread* thread_ = nullptr;
-    QObject* worker_ = nullptr;  // lives on thread_; jobs are queued to it
+    QObject* worker_ = nullptr;
 };
 
 }  // namespace palvo

@@ -67,7 +67,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // All calls are synchronous, on the UI thread, and throw FirestoreError.
+    // All calls are synchronous and throw FirestoreError. Firestore makes them through execute(); the
+    // local services and tests call them directly, so a back end takes them from any thread.
     virtual std::optional<ValueMap> getDocument(const QString& path) = 0;
     // Existing documents directly in the collection, in ascending id order.
     virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;

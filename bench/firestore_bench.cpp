@@ -14,7 +14,7 @@ using namespace palvo;
 namespace {
 
 template <typename T>
-T run(QCoro::Task<T>&& task) {  // every operation of the SQLite store completes synchronously
+T run(QCoro::Task<T>&& task) {  // runs the event loop until the store has answered
     std::optional<T> out;
     auto runner = [&](QCoro::Task<T> t) -> QCoro::Task<void> { out.emplace(co_await std::move(t)); };
     auto started = runner(std::move(task));

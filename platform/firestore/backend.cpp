@@ -1,5 +1,7 @@
 #include "platform/firestore/backend.h"
 
+#include "platform/clock/clock.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -12,6 +14,8 @@ namespace palvo {
 std::vector<StoredDocument> Backend::runQuery(const QuerySpec& query) {
     return firestore::evaluateQuery(listCollection(query.collectionPath), query);
 }
+
+void Backend::commitAt(const std::vector<Write>& writes, Timestamp) { commit(writes); }
 
 namespace firestore {
 
@@ -120,13 +124,19 @@ bool sameValue(const Value& a, const Value& b) { return compareValues(a, b) == 0
 void checkSegment(const QString& segment, const char* what) {
     if (segment.isEmpty()) invalid(QString("%1 must not be empty").arg(what));
     if (segment.contains('/')) invalid(QString("%1 \"%2\" must not contain \"/\"").arg(what, segment));
+    if (segment == "." || segment == "..") invalid(QString("%1 must not be \"%2\"").arg(what, segment));
+    if (segment.size() > 4 && segment.startsWith("__") && segment.endsWith("__"))
+        invalid(QString("%1 \"%2\" is reserved (__...__)").arg(what, segment));
+    if (segment.toUtf8().size() > 1500) invalid(QString("%1 is longer than 1,500 bytes").arg(what));
 }
 
 QStringList splitPath(const QString& path) {
     if (path.isEmpty()) invalid("path must not be empty");
     const QStringList parts = path.split('/');
-    for (const auto& part : parts)
+    for (const auto& part : parts) {
         if (part.isEmpty()) invalid(QString("path \"%1\" has an empty segment").arg(path));
+        checkSegment(part, "path segment");
+    }
     return parts;
 }
 
@@ -176,6 +186,9 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
         if (value.isTransform()) {
             if (kind == Write::Kind::Set && value.transform().kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" is allowed only in update or set with merge").arg(at));
+            // The database refuses it: the map value would replace the field and lose its other keys.
+            if (kind == Write::Kind::Update && !top && value.transform().kind() == FieldValue::Kind::Delete)
+                invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
             for (const auto& e : value.transform().elements()) validateValue(e, at);
             if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
                 invalid(QString("increment at \"%1\" needs a number").arg(at));
@@ -231,10 +244,15 @@ void mergeInto(ValueMap& target, const WriteData& data, bool deep, Timestamp now
             auto out = transformed(target.find(key), value.transform(), now);
             if (out) target.set(key, std::move(*out));
             else target.remove(key);
-        } else if (value.isNested() || (deep && value.value().isMap())) {
+        } else if (value.isNested() || (deep && value.value().isMap() && !value.value().toMap().empty())) {
+            // An empty map is a value of its own and replaces the field, also in a merge.
             Value* existing = target.find(key);
-            ValueMap inner = deep && existing && existing->isMap() ? existing->toMap() : ValueMap{};
-            mergeInto(inner, value.isNested() ? value.nested() : WriteData(value.value().toMap()), deep, now);
+            const bool wasMap = existing && existing->isMap();
+            ValueMap inner = deep && wasMap ? existing->toMap() : ValueMap{};
+            const WriteData nested = value.isNested() ? value.nested() : WriteData(value.value().toMap());
+            mergeInto(inner, nested, deep, now);
+            // A merge that only deleted inside a missing map leaves it missing.
+            if (deep && !wasMap && inner.empty() && !nested.empty()) continue;
             target.set(key, Value(std::move(inner)));
         } else {
             target.set(key, value.value());
@@ -275,6 +293,8 @@ void validateWrite(const Write& write) {
     if (write.kind == Write::Kind::Verify && (!write.data.empty() || !write.precondition))
         invalid(QString("a verify of \"%1\" carries a precondition and no data").arg(write.path));
     validateEntries(write.data, write.kind, QString(), true);
+    if (write.kind == Write::Kind::Update && write.data.empty())
+        invalid(QString("an update of \"%1\" names no field").arg(write.path));
     if (write.kind == Write::Kind::Update) {
         QStringList paths;
         for (const auto& entry : write.data) paths << entry.first;
@@ -318,36 +338,140 @@ void checkPreconditions(const std::vector<Write>& writes,
     }
 }
 
+namespace {
+
+bool isInequality(FilterOp op) {
+    return op == FilterOp::LessThan || op == FilterOp::LessThanOrEqual || op == FilterOp::GreaterThan ||
+           op == FilterOp::GreaterThanOrEqual;
+}
+
+bool sameType(const Value& a, const Value& b) { return typeRank(a) == typeRank(b); }
+
+bool isNaN(const Value& v) { return v.isDouble() && std::isnan(v.toDouble()); }
+
+bool passes(const Value* v, const QueryFilter& f) {
+    if (!v) return false;
+    switch (f.op) {
+    case FilterOp::Equal: return sameValue(*v, f.value);
+    case FilterOp::In:
+        return std::any_of(f.value.toArray().begin(), f.value.toArray().end(), [&](const Value& x) { return sameValue(*v, x); });
+    case FilterOp::ArrayContains:
+        return v->isArray() && std::any_of(v->toArray().begin(), v->toArray().end(), [&](const Value& x) { return sameValue(x, f.value); });
+    default: break;
+    }
+    // Ranges stay within the operand's type; NaN and null order nothing.
+    if (!sameType(*v, f.value) || isNaN(*v) || isNaN(f.value) || f.value.isNull()) return false;
+    const int c = compareValues(*v, f.value);
+    switch (f.op) {
+    case FilterOp::LessThan: return c < 0;
+    case FilterOp::LessThanOrEqual: return c <= 0;
+    case FilterOp::GreaterThan: return c > 0;
+    case FilterOp::GreaterThanOrEqual: return c >= 0;
+    default: return false;
+    }
+}
+
+std::int64_t valueSize(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null:
+    case Value::Type::Bool: return 1;
+    case Value::Type::Int:
+    case Value::Type::Double:
+    case Value::Type::Timestamp: return 8;
+    case Value::Type::String: return v.toString().toUtf8().size() + 1;
+    case Value::Type::Bytes: return v.toBytes().size();
+    case Value::Type::GeoPoint: return 16;
+    case Value::Type::Array: {
+        std::int64_t n = 0;
+        for (const auto& e : v.toArray()) n += valueSize(e);
+        return n;
+    }
+    case Value::Type::Map: {
+        std::int64_t n = 0;
+        for (const auto& [key, e] : v.toMap()) n += key.toUtf8().size() + 1 + valueSize(e);
+        return n;
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void validateQuery(const QuerySpec& query) {
+    const QStringList* inequalityField = nullptr;
+    int arrayContains = 0, in = 0;
+    for (const auto& f : query.filters) {
+        if (isInequality(f.op)) {
+            if (inequalityField && *inequalityField != f.field)
+                invalid(QString("range filters on \"%1\" and \"%2\": all range filters must be on one field")
+                            .arg(inequalityField->join('.'), f.field.join('.')));
+            inequalityField = &f.field;
+        }
+        if (f.op == FilterOp::ArrayContains && ++arrayContains > 1) invalid("a query may hold one array-contains filter");
+        if (f.op == FilterOp::In) {
+            if (++in > 1) invalid("a query may hold one in filter");
+            if (!f.value.isArray() || f.value.toArray().empty())
+                invalid(QString("in on \"%1\" needs a non-empty array of values").arg(f.field.join('.')));
+            if (f.value.toArray().size() > 30)
+                invalid(QString("in on \"%1\" takes at most 30 values, not %2").arg(f.field.join('.')).arg(f.value.toArray().size()));
+        }
+    }
+    if (inequalityField && !query.orders.empty() && query.orders.front().field != *inequalityField)
+        invalid(QString("the first orderBy must be on \"%1\", the field of the range filter, not on \"%2\"")
+                    .arg(inequalityField->join('.'), query.orders.front().field.join('.')));
+}
+
+bool matchesQuery(const ValueMap& data, const QuerySpec& query) {
+    for (const auto& f : query.filters)
+        if (!passes(fieldAt(data, f.field), f)) return false;
+    for (const auto& o : query.orders)
+        if (!fieldAt(data, o.field)) return false;
+    return true;
+}
+
+int compareInQuery(const QString& pathA, const ValueMap& a, const QString& pathB, const ValueMap& b, const QuerySpec& query) {
+    const QueryOrder* last = nullptr;
+    auto compareBy = [&](const QueryOrder& o) {
+        last = &o;
+        const Value *x = fieldAt(a, o.field), *y = fieldAt(b, o.field);
+        const int c = x && y ? compareValues(*x, *y) : (x ? 1 : (y ? -1 : 0));
+        return o.descending ? -c : c;
+    };
+    if (query.orders.empty()) {
+        for (const auto& f : query.filters)
+            if (isInequality(f.op)) {
+                if (int c = compareBy(QueryOrder{f.field, false})) return c;
+                last = nullptr;  // ascending
+                break;
+            }
+    }
+    for (const auto& o : query.orders)
+        if (int c = compareBy(o)) return c;
+    const int c = compareStrings(idOf(pathA), idOf(pathB));
+    return last && last->descending ? -c : c;
+}
+
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query) {
+    validateQuery(query);
     std::vector<StoredDocument> kept;
     kept.reserve(documents.size());
-    for (auto& doc : documents) {
-        bool ok = true;
-        for (const auto& f : query.filters) {
-            const Value* v = fieldAt(doc.data, f.field);
-            if (!v || !sameValue(*v, f.value)) { ok = false; break; }
-        }
-        for (const auto& o : query.orders)
-            if (ok && !fieldAt(doc.data, o.field)) ok = false;
-        if (ok) kept.push_back(std::move(doc));
-    }
-    const bool lastDescending = !query.orders.empty() && query.orders.back().descending;
-    std::stable_sort(kept.begin(), kept.end(), [&](const StoredDocument& a, const StoredDocument& b) {
-        for (const auto& o : query.orders) {
-            int c = compareValues(*fieldAt(a.data, o.field), *fieldAt(b.data, o.field));
-            if (c) return o.descending ? c > 0 : c < 0;
-        }
-        const int c = compareStrings(idOf(a.path), idOf(b.path));
-        return lastDescending ? c > 0 : c < 0;
-    });
+    for (auto& doc : documents)
+        if (matchesQuery(doc.data, query)) kept.push_back(std::move(doc));
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](const StoredDocument& a, const StoredDocument& b) {
+                         return compareInQuery(a.path, a.data, b.path, b.data, query) < 0;
+                     });
     if (query.limit && int(kept.size()) > *query.limit) kept.resize(std::size_t(std::max(0, *query.limit)));
     return kept;
 }
 
-Timestamp currentTimestamp() {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    return Timestamp{ms / 1000 - (ms % 1000 < 0 ? 1 : 0), std::int32_t(((ms % 1000) + 1000) % 1000) * 1'000'000};
+std::int64_t documentSize(const QString& path, const ValueMap& data) {
+    std::int64_t name = 16;
+    for (const auto& segment : path.split('/')) name += segment.toUtf8().size() + 1;
+    return name + valueSize(Value(data)) + 32;
 }
+
+Timestamp currentTimestamp() { return clock::nowTimestamp(); }
 
 QString generateId() {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

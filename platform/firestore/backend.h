@@ -5,6 +5,7 @@
 // header; the host creates one and hands it to Firestore::setDefault.
 
 #include "platform/firestore/field_value.h"
+#include "platform/firestore/filter_op.h"
 #include "platform/firestore/firestore_error.h"
 #include "platform/value/value.h"
 
@@ -21,9 +22,10 @@ struct StoredDocument {
     ValueMap data;
 };
 
-struct QueryFilter {  // field == value (1 matches 1.0)
+struct QueryFilter {  // field <op> value; equality matches 1 and 1.0 alike
     QStringList field;
     Value value;
+    FilterOp op = FilterOp::Equal;
 };
 
 struct QueryOrder {
@@ -56,13 +58,17 @@ struct Write {
 struct ChangeNotice {
     bool everything = false;
     QStringList documentPaths;
+    // The changed documents as they are now (nullopt: deleted), path for path when the back end
+    // knows them; listeners are then brought up to date without reading the store again.
+    std::vector<std::optional<ValueMap>> documents;
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    // All calls are synchronous, on the UI thread, and throw FirestoreError.
+    // All calls are synchronous and throw FirestoreError. Firestore makes them through execute(); the
+    // local services and tests call them directly, so a back end takes them from any thread.
     virtual std::optional<ValueMap> getDocument(const QString& path) = 0;
     // Existing documents directly in the collection, in ascending id order.
     virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
@@ -72,8 +78,14 @@ public:
     // precondition is checked against the stored documents first (checkPreconditions); a mismatch
     // throws FirestoreError(Aborted) and nothing is written.
     virtual void commit(const std::vector<Write>& writes) = 0;
-    // Called after every commit of this back end, and when another process changed the store.
+    // As commit, with serverTimestamp taken as `now` (read by the caller from the kit's clock).
+    virtual void commitAt(const std::vector<Write>& writes, Timestamp now);
+    // Called after every commit of this back end, and when another process changed the store; on
+    // any thread, never while the store is locked.
     virtual void setChangeHandler(std::function<void(const ChangeNotice&)> handler) = 0;
+    // Runs `job` where the store does its work: its own thread for a back end that has one (jobs run
+    // one at a time, in the order given), else at once on the caller's thread.
+    virtual void execute(std::function<void()> job) { job(); }
 };
 
 namespace firestore {
@@ -106,9 +118,20 @@ std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const
 void checkPreconditions(const std::vector<Write>& writes,
                         const std::function<std::optional<ValueMap>(const QString&)>& read);
 
+// The database's query rules (one inequality field, the first orderBy on it, `in` with 1 to 30
+// values, one array-contains); throws InvalidArgument.
+void validateQuery(const QuerySpec& query);
+// Whether a document passes every filter and has every orderBy field.
+bool matchesQuery(const ValueMap& data, const QuerySpec& query);
+// The result order: the orderBy fields (with an inequality field first when no orderBy names it),
+// then the document id in the direction of the last orderBy.
+int compareInQuery(const QString& pathA, const ValueMap& a, const QString& pathB, const ValueMap& b, const QuerySpec& query);
 std::vector<StoredDocument> evaluateQuery(std::vector<StoredDocument> documents, const QuerySpec& query);
+// The cloud database's document size: field names, values, the document's name and 32 bytes.
+std::int64_t documentSize(const QString& path, const ValueMap& data);
+constexpr std::int64_t kMaxDocumentSize = 1'048'576;
 
-Timestamp currentTimestamp();
+Timestamp currentTimestamp();  // the kit's clock
 QString generateId();  // 20 characters of [A-Za-z0-9]
 
 }  // namespace firestore

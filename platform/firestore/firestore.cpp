@@ -4,12 +4,19 @@
 #include "platform/firestore/transaction.h"
 #include "platform/firestore/write_batch.h"
 
+#include "platform/clock/clock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
+#include <coroutine>
 #include <map>
+#include <type_traits>
 
 namespace palvo {
 
@@ -25,38 +32,148 @@ struct Listener {
     DocumentListener onDocument;
     QueryListener onQuery;
     bool active = true;
-    bool initialized = false;
+    bool initialized = false;  // a first snapshot (or error) was delivered
+    bool loading = false;      // a full read is on its way from the store
+    bool dirty = false;        // the store changed while it was on its way
     std::optional<DocumentSnapshot> lastDocument;
     std::vector<DocumentSnapshot> lastDocuments;
     QString lastError;
 };
 
-// Shared state of one Firestore instance: the back end and the active listeners.
+// Awaits `work` on the store's thread (Backend::execute) and resumes on the awaiting thread.
+template <typename T>
+class StoreCall {
+public:
+    StoreCall(Backend* backend, std::function<T()> work) : backend_(backend), work_(std::move(work)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        QObject* home = QAbstractEventDispatcher::instance();
+        if (!home) home = QCoreApplication::instance();
+        backend_->execute([this, awaiting, home] {
+            try {
+                if constexpr (std::is_void_v<T>) work_();
+                else result_.emplace(work_());
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            QMetaObject::invokeMethod(home, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    T await_resume() {
+        if (error_) std::rethrow_exception(error_);
+        if constexpr (!std::is_void_v<T>) return std::move(*result_);
+    }
+
+private:
+    Backend* backend_;
+    std::function<T()> work_;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result_{};
+    std::exception_ptr error_;
+};
+
+namespace {
+
+// Built on the store's thread, so that the UI thread only takes the finished snapshots.
+std::vector<DocumentSnapshot> snapshotsOf(std::vector<StoredDocument> stored) {
+    std::vector<DocumentSnapshot> docs;
+    docs.reserve(stored.size());
+    for (auto& d : stored) docs.emplace_back(std::move(d.path), std::move(d.data));
+    return docs;
+}
+
+// Where `doc` goes in a list sorted by the query's order.
+std::size_t insertionPoint(const std::vector<DocumentSnapshot>& list, const DocumentSnapshot& doc, const QuerySpec& spec) {
+    return std::size_t(std::lower_bound(list.begin(), list.end(), doc,
+                                        [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+                                            return compareInQuery(a.path(), a.data(), b.path(), b.data(), spec) < 0;
+                                        }) -
+                       list.begin());
+}
+
+qsizetype indexOfPath(const std::vector<DocumentSnapshot>& list, const QString& path) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].path() == path) return qsizetype(i);
+    return -1;
+}
+
+}  // namespace
+
+// Step by step, as the database reports them: removals first, then additions and modifications in the
+// new order, each index counted in the list as the steps before it left it. A document whose data is
+// unchanged is not reported, even when others moved it. `candidates`, when given, are the only paths
+// that may differ between the lists, so the rest is not compared.
+std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
+                                           const QuerySpec& spec, const QStringList* candidates = nullptr) {
+    std::vector<DocumentChange> changes;
+    if (before.empty()) {
+        changes.reserve(after.size());
+        for (std::size_t i = 0; i < after.size(); ++i) changes.push_back({DocumentChange::Type::Added, after[i], -1, int(i)});
+        return changes;
+    }
+    std::vector<std::pair<qsizetype, QString>> removed, changed;  // (index in before / after, path)
+    if (candidates) {
+        QSet<QString> seen;
+        for (const auto& p : *candidates) {
+            if (seen.contains(p)) continue;
+            seen.insert(p);
+            const auto b = indexOfPath(before, p), a = indexOfPath(after, p);
+            if (b >= 0 && a < 0) removed.emplace_back(b, p);
+            else if (a >= 0 && (b < 0 || !(before[std::size_t(b)] == after[std::size_t(a)]))) changed.emplace_back(a, p);
+        }
+    } else {
+        QHash<QString, qsizetype> oldIndex;
+        for (std::size_t i = 0; i < before.size(); ++i) oldIndex.insert(before[i].path(), qsizetype(i));
+        QSet<QString> kept;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            kept.insert(after[i].path());
+            const auto it = oldIndex.constFind(after[i].path());
+            if (it == oldIndex.constEnd() || !(before[std::size_t(*it)] == after[i])) changed.emplace_back(qsizetype(i), after[i].path());
+        }
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!kept.contains(before[i].path())) removed.emplace_back(qsizetype(i), before[i].path());
+    }
+    if (removed.empty() && changed.empty()) return changes;
+    std::sort(removed.begin(), removed.end());
+    std::sort(changed.begin(), changed.end());
+    std::vector<DocumentSnapshot> list = before;
+    for (const auto& [b, path] : removed) {
+        const auto i = indexOfPath(list, path);
+        changes.push_back({DocumentChange::Type::Removed, before[std::size_t(b)], int(i), -1});
+        list.erase(list.begin() + i);
+    }
+    for (const auto& [a, path] : changed) {
+        const DocumentSnapshot& d = after[std::size_t(a)];
+        const auto old = indexOfPath(list, path);
+        if (old >= 0) list.erase(list.begin() + old);
+        const auto at = insertionPoint(list, d, spec);
+        list.insert(list.begin() + qsizetype(at), d);
+        changes.push_back({old >= 0 ? DocumentChange::Type::Modified : DocumentChange::Type::Added, d, int(old), int(at)});
+    }
+    return changes;
+}
+
+// Shared state of one Firestore instance: the back end and the active listeners (UI thread only).
 class Core : public std::enable_shared_from_this<Core> {
 public:
     explicit Core(std::shared_ptr<Backend> b) : backend(std::move(b)) {}
 
     void attach() {
         std::weak_ptr<Core> weak = weak_from_this();
+        // Called on whatever thread committed: the listeners are brought up to date on the UI thread.
         backend->setChangeHandler([weak](const ChangeNotice& notice) {
-            if (auto core = weak.lock()) core->onChange(notice);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak, notice] {
+                    if (auto core = weak.lock()) core->onChange(notice);
+                },
+                Qt::QueuedConnection);
         });
     }
 
     ListenerRegistration add(std::shared_ptr<Listener> listener) {
         listener->id = ++nextId;
         listeners[listener->id] = listener;
-        std::weak_ptr<Listener> weak = listener;
-        std::weak_ptr<Core> weakCore = weak_from_this();
-        // The first snapshot: always later, on the event loop, never inside this call.
-        QMetaObject::invokeMethod(
-            &context,
-            [weak, weakCore] {
-                auto l = weak.lock();
-                auto core = weakCore.lock();
-                if (l && core && l->active && !l->initialized) core->evaluate(l, /*deliverNow=*/true);
-            },
-            Qt::QueuedConnection);
+        load(listener);  // the first snapshot: always later, on the event loop
         ListenerRegistration reg;
         reg.core_ = weak_from_this();
         reg.id_ = listener->id;
@@ -73,98 +190,147 @@ public:
     bool isActive(std::uint64_t id) const { return listeners.count(id) != 0; }
 
     void onChange(const ChangeNotice& notice) {
-        QSet<QString> paths, collections;
-        for (const auto& p : notice.documentPaths) {
-            paths.insert(p);
-            collections.insert(collectionPathOf(p));
+        QHash<QString, const std::optional<ValueMap>*> changed;
+        QSet<QString> collections;
+        const bool known = !notice.everything && notice.documents.size() == std::size_t(notice.documentPaths.size());
+        for (qsizetype i = 0; i < notice.documentPaths.size(); ++i) {
+            if (known) changed.insert(notice.documentPaths[i], &notice.documents[std::size_t(i)]);
+            collections.insert(collectionPathOf(notice.documentPaths[i]));
         }
-        // Copy: a callback is never run here, but stay safe against changes of the map.
         std::vector<std::shared_ptr<Listener>> current;
         for (const auto& [id, l] : listeners) current.push_back(l);
         for (const auto& l : current) {
-            if (!l->active || !l->initialized) continue;
-            const bool affected = notice.everything ||
-                                  (l->isQuery ? collections.contains(l->spec.collectionPath) : paths.contains(l->documentPath));
-            if (affected) evaluate(l, /*deliverNow=*/false);
+            if (!l->active) continue;
+            const bool affected = notice.everything || (l->isQuery ? collections.contains(l->spec.collectionPath)
+                                                                   : notice.documentPaths.contains(l->documentPath));
+            if (!affected) continue;
+            if (l->loading) l->dirty = true;
+            else if (!known || !l->initialized || !l->lastError.isEmpty()) load(l);
+            else if (l->isQuery) applyToQuery(l, notice, changed);
+            else deliverDocument(l, DocumentSnapshot(l->documentPath, *changed.value(l->documentPath)));
         }
     }
 
-    // Reads the listener's target; delivers a snapshot when it is the first or differs from the last.
-    void evaluate(const std::shared_ptr<Listener>& l, bool deliverNow) {
-        const bool first = !l->initialized;
-        l->initialized = true;
-        try {
-            if (l->isQuery) {
-                auto stored = backend->runQuery(l->spec);
-                std::vector<DocumentSnapshot> docs;
-                docs.reserve(stored.size());
-                for (auto& d : stored) docs.emplace_back(d.path, std::move(d.data));
-                if (!first && l->lastError.isEmpty() && docs == l->lastDocuments) return;
-                auto changes = diff(l->lastDocuments, docs);
-                l->lastDocuments = docs;
-                l->lastError.clear();
-                QuerySnapshot snapshot(std::move(docs), std::move(changes));
-                deliver(l, deliverNow, [snapshot](Listener& x) { x.onQuery(snapshot, std::nullopt); });
-            } else {
-                DocumentSnapshot snapshot(l->documentPath, backend->getDocument(l->documentPath));
-                if (!first && l->lastError.isEmpty() && l->lastDocument && *l->lastDocument == snapshot) return;
-                l->lastDocument = snapshot;
-                l->lastError.clear();
-                deliver(l, deliverNow, [snapshot](Listener& x) { x.onDocument(snapshot, std::nullopt); });
+    // Brings a query listener up to date from the changed documents alone; reads the query again only
+    // when a limited result lost a document that others beyond it may replace.
+    void applyToQuery(const std::shared_ptr<Listener>& l, const ChangeNotice& notice,
+                      const QHash<QString, const std::optional<ValueMap>*>& changed) {
+        std::vector<DocumentSnapshot> docs = l->lastDocuments;
+        const bool complete = !l->spec.limit || int(docs.size()) < *l->spec.limit;
+        bool refill = false;
+        QStringList candidates;
+        for (const auto& path : notice.documentPaths) {
+            if (collectionPathOf(path) != l->spec.collectionPath) continue;
+            candidates << path;
+            const std::optional<ValueMap>& after = *changed.value(path);
+            const auto old = indexOfPath(docs, path);
+            const bool matches = after && matchesQuery(*after, l->spec);
+            if (old < 0 && !matches) continue;
+            if (old >= 0) docs.erase(docs.begin() + old);
+            if (matches) {
+                DocumentSnapshot doc(path, *after);
+                const auto at = insertionPoint(docs, doc, l->spec);
+                if (old >= 0 && !complete && at == docs.size()) refill = true;  // it may now sort behind unread ones
+                docs.insert(docs.begin() + qsizetype(at), std::move(doc));
+            } else if (!complete) {
+                refill = true;
             }
-        } catch (const FirestoreError& e) {
-            const QString text = QString::fromUtf8(e.what());
-            if (text == l->lastError) return;
-            l->lastError = text;
-            deliver(l, deliverNow, [e](Listener& x) {
-                if (x.isQuery) x.onQuery(QuerySnapshot(), e);
-                else x.onDocument(DocumentSnapshot(), e);
-            });
         }
+        if (refill) {
+            load(l);
+            return;
+        }
+        if (l->spec.limit)
+            while (int(docs.size()) > *l->spec.limit) {
+                candidates << docs.back().path();
+                docs.pop_back();
+            }
+        deliverQuery(l, std::move(docs), &candidates);
     }
 
-    static std::vector<DocumentChange> diff(const std::vector<DocumentSnapshot>& before,
-                                            const std::vector<DocumentSnapshot>& after) {
-        std::vector<DocumentChange> changes;
-        QHash<QString, int> oldIndex, newIndex;
-        for (int i = 0; i < int(before.size()); ++i) oldIndex.insert(before[i].path(), i);
-        for (int i = 0; i < int(after.size()); ++i) newIndex.insert(after[i].path(), i);
-        for (int i = 0; i < int(before.size()); ++i)
-            if (!newIndex.contains(before[i].path()))
-                changes.push_back({DocumentChange::Type::Removed, before[i], i, -1});
-        for (int i = 0; i < int(after.size()); ++i) {
-            auto it = oldIndex.find(after[i].path());
-            if (it == oldIndex.end()) changes.push_back({DocumentChange::Type::Added, after[i], -1, i});
-            else if (!(before[*it] == after[i]) || *it != i)
-                changes.push_back({DocumentChange::Type::Modified, after[i], *it, i});
-        }
-        return changes;
+    // Reads the listener's target on the store's thread and delivers the result on this one.
+    void load(const std::shared_ptr<Listener>& l) {
+        l->loading = true;
+        l->dirty = false;
+        std::weak_ptr<Core> weakCore = weak_from_this();
+        std::weak_ptr<Listener> weak = l;
+        Backend* store = backend.get();
+        const bool isQuery = l->isQuery;
+        const QuerySpec spec = l->spec;
+        const QString path = l->documentPath;
+        backend->execute([weakCore, weak, store, isQuery, spec, path] {
+            std::vector<DocumentSnapshot> docs;
+            std::optional<ValueMap> document;
+            std::optional<FirestoreError> error;
+            try {
+                if (isQuery) docs = snapshotsOf(store->runQuery(spec));
+                else document = store->getDocument(path);
+            } catch (const FirestoreError& e) {
+                error = e;
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weakCore, weak, docs = std::move(docs), document = std::move(document), error]() mutable {
+                    auto core = weakCore.lock();
+                    auto l = weak.lock();
+                    if (!core || !l || !l->active) return;
+                    l->loading = false;
+                    if (l->dirty) return core->load(l);
+                    if (error) core->deliverError(l, *error);
+                    else if (l->isQuery) core->deliverQuery(l, std::move(docs));
+                    else core->deliverDocument(l, DocumentSnapshot(l->documentPath, std::move(document)));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs,
+                      const QStringList* candidates = nullptr) {
+        const bool first = !l->initialized;
+        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : l->lastDocuments, docs, l->spec, candidates);
+        if (!first && l->lastError.isEmpty() && changes.empty()) return;
+        QuerySnapshot snapshot(docs, std::move(changes));
+        l->lastDocuments = std::move(docs);
+        settle(l);
+        call(l, [&](Listener& x) { x.onQuery(snapshot, std::nullopt); });
+    }
+
+    void deliverDocument(const std::shared_ptr<Listener>& l, DocumentSnapshot snapshot) {
+        if (l->initialized && l->lastError.isEmpty() && l->lastDocument && *l->lastDocument == snapshot) return;
+        l->lastDocument = snapshot;
+        settle(l);
+        call(l, [&](Listener& x) { x.onDocument(snapshot, std::nullopt); });
+    }
+
+    void deliverError(const std::shared_ptr<Listener>& l, const FirestoreError& e) {
+        const QString text = QString::fromUtf8(e.what());
+        if (l->initialized && text == l->lastError) return;
+        l->initialized = true;
+        l->lastError = text;
+        call(l, [&](Listener& x) {
+            if (x.isQuery) x.onQuery(QuerySnapshot(), e);
+            else x.onDocument(DocumentSnapshot(), e);
+        });
+    }
+
+    static void settle(const std::shared_ptr<Listener>& l) {
+        l->initialized = true;
+        l->lastError.clear();
     }
 
     template <typename F>
-    void deliver(const std::shared_ptr<Listener>& l, bool now, F call) {
-        auto run = [weak = std::weak_ptr<Listener>(l), call] {
-            auto x = weak.lock();
-            if (!x || !x->active) return;
-            try {
-                call(*x);
-            } catch (const std::exception& e) {
-                qWarning() << "firestore: a snapshot listener threw:" << e.what();
-            } catch (...) {
-                qWarning() << "firestore: a snapshot listener threw";
-            }
-        };
-        if (now) run();
-        else QMetaObject::invokeMethod(&context, run, Qt::QueuedConnection);
-    }
-
-    void commit(const std::vector<Write>& writes) {
-        for (const auto& w : writes) validateWrite(w);
-        backend->commit(writes);
+    static void call(const std::shared_ptr<Listener>& l, F f) {
+        if (!l->active) return;
+        try {
+            f(*l);
+        } catch (const std::exception& e) {
+            qWarning() << "firestore: a snapshot listener threw:" << e.what();
+        } catch (...) {
+            qWarning() << "firestore: a snapshot listener threw";
+        }
     }
 
     std::shared_ptr<Backend> backend;
-    QObject context;
     std::map<std::uint64_t, std::shared_ptr<Listener>> listeners;
     std::uint64_t nextId = 0;
 };
@@ -187,12 +353,29 @@ QString checkedPath(const QString& path, bool document) {
 }  // namespace
 
 QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> writes) {
-    core->commit(writes);
-    co_return;
+    for (const auto& w : writes) validateWrite(w);
+    // serverTimestamp is the kit's clock as the caller reads it.
+    const Timestamp now = clock::nowTimestamp();
+    Backend* store = core->backend.get();
+    // The awaitable is built before the co_await: g++ 12 miscompiles a lambda capture inside one.
+    StoreCall<void> call(store, [store, writes = std::move(writes), now] { store->commitAt(writes, now); });
+    co_await call;
 }
 
 QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path) {
-    co_return core->backend->getDocument(path);
+    Backend* store = core->backend.get();
+    StoreCall<std::optional<ValueMap>> call(store, [store, path] { return store->getDocument(path); });
+    co_return co_await call;
+}
+
+QCoro::Task<QuerySnapshot> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
+    Backend* store = core->backend.get();
+    StoreCall<QuerySnapshot> call(store, [store, spec] {
+        auto docs = snapshotsOf(store->runQuery(spec));
+        auto changes = changesBetween({}, docs, spec);
+        return QuerySnapshot(std::move(docs), std::move(changes));
+    });
+    co_return co_await call;
 }
 
 }  // namespace firestore
@@ -275,9 +458,14 @@ Query::Query(std::shared_ptr<Core> core, QString collectionPath) : core_(std::mo
 }
 
 Query Query::where(const QString& fieldPath, const Value& isEqualTo) const {
+    return where(fieldPath, FilterOp::Equal, isEqualTo);
+}
+
+Query Query::where(const QString& fieldPath, FilterOp op, const Value& value) const {
     Query q = *this;
     auto spec = std::make_shared<QuerySpec>(*spec_);
-    spec->filters.push_back({firestore::splitFieldPath(fieldPath), isEqualTo});
+    spec->filters.push_back({firestore::splitFieldPath(fieldPath), value, op});
+    firestore::validateQuery(*spec);
     q.spec_ = std::move(spec);
     return q;
 }
@@ -286,6 +474,7 @@ Query Query::orderBy(const QString& fieldPath, bool descending) const {
     Query q = *this;
     auto spec = std::make_shared<QuerySpec>(*spec_);
     spec->orders.push_back({firestore::splitFieldPath(fieldPath), descending});
+    firestore::validateQuery(*spec);
     q.spec_ = std::move(spec);
     return q;
 }
@@ -302,12 +491,7 @@ Query Query::limit(int count) const {
 QCoro::Task<QuerySnapshot> Query::get() const {
     auto core = core_;
     auto spec = spec_;
-    auto stored = core->backend->runQuery(*spec);
-    std::vector<DocumentSnapshot> docs;
-    docs.reserve(stored.size());
-    for (auto& d : stored) docs.emplace_back(d.path, std::move(d.data));
-    auto changes = Core::diff({}, docs);
-    co_return QuerySnapshot(std::move(docs), std::move(changes));
+    co_return co_await firestore::runQuery(core, *spec);
 }
 
 ListenerRegistration Query::onSnapshot(QueryListener listener) const {
@@ -362,13 +546,13 @@ CollectionReference DocumentReference::parent() const {
 QCoro::Task<DocumentSnapshot> DocumentReference::get() const {
     auto core = core_;
     QString path = path_;
-    co_return DocumentSnapshot(path, core->backend->getDocument(path));
+    auto document = co_await firestore::readDocument(core, path);
+    co_return DocumentSnapshot(path, std::move(document));
 }
 
 QCoro::Task<void> DocumentReference::commit(int kind, WriteData data) const {
-    auto core = core_;
-    core->commit({Write{Write::Kind(kind), path_, std::move(data)}});
-    co_return;
+    std::vector<Write> writes{Write{Write::Kind(kind), path_, std::move(data)}};
+    return firestore::commitWrites(core_, std::move(writes));
 }
 
 QCoro::Task<void> DocumentReference::set(WriteData data, SetOptions options) const {
@@ -391,12 +575,19 @@ ListenerRegistration DocumentReference::onSnapshot(DocumentListener listener) co
 // ---- DocumentSnapshot
 
 DocumentSnapshot::DocumentSnapshot(QString path, std::optional<ValueMap> data)
-    : path_(std::move(path)), exists_(data.has_value()), data_(data ? std::move(*data) : ValueMap{}) {}
+    : path_(std::move(path)),
+      exists_(data.has_value()),
+      data_(data ? std::make_shared<const ValueMap>(std::move(*data)) : emptyData()) {}
+
+std::shared_ptr<const ValueMap> DocumentSnapshot::emptyData() {
+    static const auto empty = std::make_shared<const ValueMap>();
+    return empty;
+}
 
 QString DocumentSnapshot::id() const { return firestore::idOf(path_); }
 
 const Value* DocumentSnapshot::field(const QString& fieldPath) const {
-    return firestore::fieldAt(data_, firestore::splitFieldPath(fieldPath));
+    return firestore::fieldAt(*data_, firestore::splitFieldPath(fieldPath));
 }
 
 const Value& DocumentSnapshot::get(const QString& fieldPath) const {

@@ -4,9 +4,12 @@
 //   auto& db = palvo::Firestore::instance();
 //   co_await db.collection("gyms").doc(gym).set({{"numberOfAccess", FieldValue::increment(1)}}, SetOptions{true});
 //   auto reg = db.collection("users").where("email", email).onSnapshot([](const QuerySnapshot& s, auto error) {...});
-// Every call runs on the UI thread. Bad paths throw FirestoreError(InvalidArgument) at once.
+// Every call is made on the UI thread; the store works on its own thread and tasks resume on the
+// caller's thread, listeners are called on the UI thread. Bad paths throw FirestoreError(InvalidArgument)
+// at once.
 
 #include "platform/firestore/field_value.h"
+#include "platform/firestore/filter_op.h"
 #include "platform/firestore/firestore_error.h"
 #include "platform/firestore/snapshot.h"
 
@@ -81,6 +84,10 @@ class Query {
 public:
     // Equality filter on a dotted field path; 1 matches 1.0.
     Query where(const QString& fieldPath, const Value& isEqualTo) const;
+    // Any operator; the database's rules are checked at once (FirestoreError(InvalidArgument)): range
+    // filters on one field only, the first orderBy on that field, `in` with 1 to 30 values, one
+    // array-contains and one `in` per query.
+    Query where(const QString& fieldPath, FilterOp op, const Value& value) const;
     // Documents without the field are left out. Ties are broken by document id.
     Query orderBy(const QString& fieldPath, bool descending = false) const;
     Query limit(int count) const;

@@ -4,6 +4,7 @@
 #include "platform/value/value.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     QString id() const;
     const QString& path() const { return path_; }
     bool exists() const { return exists_; }
-    const ValueMap& data() const { return data_; }
+    const ValueMap& data() const { return *data_; }
     // The value at a dotted field path, or nullptr when absent.
     const Value* field(const QString& fieldPath) const;
     // The value at a dotted field path; throws FirestoreError(NotFound) naming the field when absent.
@@ -29,13 +30,15 @@ public:
     DocumentReference reference() const;  // on the default instance
 
     bool operator==(const DocumentSnapshot& other) const {
-        return path_ == other.path_ && exists_ == other.exists_ && data_ == other.data_;
+        return path_ == other.path_ && exists_ == other.exists_ && (data_ == other.data_ || *data_ == *other.data_);
     }
 
 private:
     QString path_;
     bool exists_ = false;
-    ValueMap data_;
+    // Shared: a query's snapshots hand the same documents to every listener and every later snapshot.
+    std::shared_ptr<const ValueMap> data_ = emptyData();
+    static std::shared_ptr<const ValueMap> emptyData();
 };
 
 struct DocumentChange {

@@ -262,13 +262,10 @@ HttpReply getMembers(const HttpRequest& request, const ServiceConfig& config, Ba
     const std::int64_t code = request.query.queryItemValue("gymCode").toLongLong(&isNumber);
     if (!isNumber) throw HttpError(400, failure("\"gymCode\" must be an integer"));
 
+    // Through the index: only the gym's members are read, not every user.
+    QuerySpec enrolled{"users", {QueryFilter{{"gymIds"}, Value(code), FilterOp::ArrayContains}}, {}, std::nullopt};
     ValueArray members;
-    for (const StoredDocument& document : documents.listCollection("users")) {
-        const ValueArray& gymIds = arrayAt(document.data, "gymIds");
-        const bool enrolled = std::any_of(gymIds.begin(), gymIds.end(),
-                                          [&](const Value& id) { return firestore::sameValue(id, Value(code)); });
-        if (enrolled) members.push_back(memberJson(document, Value(code)));
-    }
+    for (const StoredDocument& document : documents.runQuery(enrolled)) members.push_back(memberJson(document, Value(code)));
     return jsonReply(ValueMap{{"members", members}});
 }
 

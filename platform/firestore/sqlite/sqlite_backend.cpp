@@ -1,12 +1,23 @@
 #include "platform/firestore/sqlite/sqlite_backend.h"
 
+#include "platform/clock/clock.h"
+#include "platform/firestore/sqlite/index_entries.h"
+#include "platform/firestore/sqlite/query_plan.h"
 #include "platform/value/json_codec.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QFileSystemWatcher>
+#include <QMetaObject>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <iterator>
+#include <future>
+#include <map>
 
 #include <sqlite3.h>
 
@@ -16,12 +27,19 @@ namespace {
 using Code = FirestoreError::Code;
 
 constexpr int kApplicationId = 0x50414C56;  // "PALV"
-constexpr int kSchemaVersion = 1;
+// 1: documents only. 2: index entries and the change log.
+constexpr int kSchemaVersion = 2;
+// Change-log entries kept for other processes; one that falls further behind re-reads everything.
+constexpr std::int64_t kChangeLogLength = 10000;
 
 // Binds a QString as UTF-8 text; SQLite copies it.
 void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bindBlob(sqlite3_stmt* stmt, int index, const QByteArray& bytes) {
+    sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
 QString columnText(sqlite3_stmt* stmt, int column) {
@@ -35,6 +53,36 @@ struct Reset {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
+};
+
+ValueMap decodeDocument(const QString& path, const char* json, int size) {
+    try {
+        Value value = fromJson(QByteArray::fromRawData(json, size));
+        if (!value.isMap()) throw JsonError("not a map");
+        return std::move(value.toMap());
+    } catch (const JsonError& e) {
+        throw FirestoreError(Code::DataLoss, QString("stored document %1 cannot be read: %2").arg(path, e.what()));
+    }
+}
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS documents ("
+    " path TEXT PRIMARY KEY NOT NULL,"
+    " parent TEXT NOT NULL,"
+    " id TEXT NOT NULL,"
+    " data TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent, id)",
+    // One row per field path (element 0: the whole value) and per array element (element 1).
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " parent TEXT NOT NULL,"
+    " field TEXT NOT NULL,"
+    " element INTEGER NOT NULL,"
+    " value BLOB NOT NULL,"
+    " id TEXT NOT NULL,"
+    " PRIMARY KEY (parent, field, element, value, id)) WITHOUT ROWID",
+    // What each commit changed, in commit order, for the listeners of other processes.
+    // Plain rowids: the log is never emptied (the newest entries stay), so numbers only grow.
+    "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, path TEXT NOT NULL)",
 };
 }  // namespace
 
@@ -55,8 +103,27 @@ std::shared_ptr<SqliteBackend> SqliteBackend::openInMemory() {
 }
 
 SqliteBackend::~SqliteBackend() {
-    pollTimer_.reset();
-    for (auto* stmt : {getStmt_, listStmt_, filterStmt_, upsertStmt_, deleteStmt_, versionStmt_}) sqlite3_finalize(stmt);
+    if (thread_) {
+        // Stops the timers and the watcher on their own thread, then the thread.
+        QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
+        thread_->quit();
+        thread_->wait();
+        delete thread_;
+    }
+    if (jobThread_.joinable()) {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueReady_.notify_one();
+        if (jobThread_.get_id() == std::this_thread::get_id()) {
+            qWarning("firestore: the store was released on its own thread");
+            jobThread_.detach();
+        } else {
+            jobThread_.join();  // after every job queued before
+        }
+    }
+    for (auto* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -82,15 +149,34 @@ void SqliteBackend::exec(const char* sql) {
     if (rc != SQLITE_OK) fail(QString("cannot run \"%1\"").arg(sql), rc);
 }
 
-sqlite3_stmt* SqliteBackend::prepare(const char* sql) {
+std::int64_t SqliteBackend::queryInt(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK) fail(QString("cannot prepare \"%1\"").arg(sql), rc);
+    int r = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    if (r != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail("cannot read the document store", r);
+    }
+    r = sqlite3_step(stmt);
+    const std::int64_t value = r == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    if (r != SQLITE_ROW && r != SQLITE_DONE) fail("cannot read the document store", r);
+    return value;
+}
+
+sqlite3_stmt* SqliteBackend::prepare(const char* sql) { return cached(QByteArray(sql)); }
+
+sqlite3_stmt* SqliteBackend::cached(const QByteArray& sql) {
+    if (auto* stmt = statements_.value(sql)) return stmt;
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(QString("cannot prepare \"%1\"").arg(QString::fromUtf8(sql)), rc);
+    statements_.insert(sql, stmt);
     return stmt;
 }
 
 void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     path_ = filePath;
+    inMemory_ = inMemory;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const QFileInfo info(filePath);
     if (inMemory || !info.exists() || info.size() == 0) {
@@ -104,117 +190,261 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     sqlite3_busy_timeout(db_, 5000);
 
     // Look before touching: a foreign or damaged file is reported, never reset.
-    auto pragmaInt = [&](const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        int r = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
-        if (r != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            fail("cannot read the document store", r);
-        }
-        r = sqlite3_step(stmt);
-        const std::int64_t value = r == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-        sqlite3_finalize(stmt);
-        if (r != SQLITE_ROW && r != SQLITE_DONE) fail("cannot read the document store", r);
-        return value;
-    };
-    const auto applicationId = pragmaInt("PRAGMA application_id");
-    const auto tables = pragmaInt("SELECT count(*) FROM sqlite_master");
-    if (applicationId == 0 && tables == 0) {
-        if (!inMemory) exec("PRAGMA journal_mode=WAL");
-        exec("BEGIN IMMEDIATE");
-        try {
-            exec("CREATE TABLE documents ("
-                 " path TEXT PRIMARY KEY NOT NULL,"
-                 " parent TEXT NOT NULL,"
-                 " id TEXT NOT NULL,"
-                 " data TEXT NOT NULL) WITHOUT ROWID");
-            exec("CREATE INDEX documents_by_parent ON documents (parent, id)");
-            exec(QString("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
-            exec(QString("PRAGMA user_version=%1").arg(kSchemaVersion).toUtf8().constData());
-            exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    } else if (applicationId != kApplicationId) {
+    // One read transaction: another process may be creating the store between two separate reads.
+    exec("BEGIN");
+    std::int64_t applicationId = 0, tables = 0;
+    try {
+        applicationId = queryInt("PRAGMA application_id");
+        tables = queryInt("SELECT count(*) FROM sqlite_master");
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0))
         throw FirestoreError(Code::FailedPrecondition,
                              QString("%1 is a database of another program, not a document store; it was left untouched")
                                  .arg(filePath));
-    } else if (pragmaInt("PRAGMA user_version") > kSchemaVersion) {
-        throw FirestoreError(Code::FailedPrecondition,
-                             QString("%1 was written by a newer version of the console").arg(filePath));
-    } else {
-        sqlite3_stmt* stmt = nullptr;
-        int r = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-        QString result;
-        if (r == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) result = columnText(stmt, 0);
-        sqlite3_finalize(stmt);
-        if (r != SQLITE_OK) fail("cannot check the document store", r);
-        if (result != "ok")
-            throw FirestoreError(Code::DataLoss, QString("the document store %1 is damaged: %2").arg(filePath, result));
-        if (!inMemory) exec("PRAGMA journal_mode=WAL");
+    if (!inMemory) {
+        // Another process creating the same store may hold the lock for a moment.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                exec("PRAGMA journal_mode=WAL");
+                break;
+            } catch (const FirestoreError& e) {
+                if (e.code() != Code::Unavailable || attempt >= 50) throw;
+                QThread::msleep(20);
+            }
+        }
     }
     exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a power cut
-
-    getStmt_ = prepare("SELECT data FROM documents WHERE path = ?1");
-    listStmt_ = prepare("SELECT path, data FROM documents WHERE parent = ?1 ORDER BY id");
-    filterStmt_ = prepare("SELECT path, data FROM documents WHERE parent = ?1 AND json_extract(data, ?2) = ?3 ORDER BY id");
-    upsertStmt_ = prepare("INSERT INTO documents (path, parent, id, data) VALUES (?1, ?2, ?3, ?4) "
-                          "ON CONFLICT (path) DO UPDATE SET data = excluded.data");
-    deleteStmt_ = prepare("DELETE FROM documents WHERE path = ?1");
-    versionStmt_ = prepare("PRAGMA data_version");
+    // Queries read documents scattered over the file: map it and keep more pages at hand.
+    exec("PRAGMA mmap_size=1073741824");
+    exec("PRAGMA cache_size=-65536");
+    createOrMigrateSchema();
     lastDataVersion_ = dataVersion();
+    lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
+    startThreads(!inMemory);
+}
 
-    if (!inMemory) {
-        pollTimer_ = std::make_unique<QTimer>();
-        pollTimer_->setInterval(100);
-        QObject::connect(pollTimer_.get(), &QTimer::timeout, [this] {
+// In one write transaction, so that processes opening a new store together create it once.
+void SqliteBackend::createOrMigrateSchema() {
+    if (queryInt("PRAGMA application_id") == kApplicationId && queryInt("PRAGMA user_version") == kSchemaVersion) return;
+    exec("BEGIN IMMEDIATE");
+    try {
+        const auto applicationId = queryInt("PRAGMA application_id");
+        const auto version = queryInt("PRAGMA user_version");
+        if (applicationId == kApplicationId && version > kSchemaVersion)
+            throw FirestoreError(Code::FailedPrecondition, QString("%1 was written by a newer version of the console").arg(path_));
+        if (applicationId != kApplicationId || version < kSchemaVersion) {
+            for (const char* sql : kSchema) exec(sql);
+            // Index what an older store holds.
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db_, "SELECT path, data FROM documents", -1, &rows, nullptr);
+            int r;
+            while ((r = sqlite3_step(rows)) == SQLITE_ROW) {
+                const QString path = columnText(rows, 0);
+                const auto data = decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(rows, 1)),
+                                                 sqlite3_column_bytes(rows, 1));
+                writeEntries(path, std::nullopt, data);
+            }
+            sqlite3_finalize(rows);
+            if (r != SQLITE_DONE) fail("cannot migrate the document store", r);
+            exec(QString("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
+            exec(QString("PRAGMA user_version=%1").arg(kSchemaVersion).toUtf8().constData());
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteBackend::startThreads(bool watchFiles) {
+    jobThread_ = std::thread([this] { runJobs(); });
+    execute([this] { checkIntegrity(); });
+    if (!watchFiles) return;
+    thread_ = new QThread();
+    thread_->setObjectName("firestore watcher");
+    worker_ = new QObject();
+    worker_->moveToThread(thread_);
+    thread_->start();
+    QMetaObject::invokeMethod(worker_, [this] {
+        auto poll = [this] {
             try {
-                pollExternalChanges();
+                return pollExternalChanges();
             } catch (const FirestoreError& e) {
                 qWarning("firestore: %s", e.what());
+                return false;
             }
+        };
+        auto* timer = new QTimer(worker_);
+        timer->setObjectName("poll");
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, poll);
+        // A file event comes when another process writes its log, before its commit is visible:
+        // look again every 2 ms for a while.
+        auto* burst = new QTimer(worker_);
+        burst->setInterval(2);
+        auto attempts = std::make_shared<int>(0);
+        QObject::connect(burst, &QTimer::timeout, [burst, attempts, poll] {
+            if (poll() || ++*attempts >= 50) burst->stop();
         });
-        pollTimer_->start();
+        auto look = [burst, attempts, poll] {
+            *attempts = 0;
+            if (!poll()) burst->start();
+        };
+        timer->start();
+        // Another process's commit appends to the write-ahead log: look at once rather than at the next poll.
+        // The log file comes and goes with the connections: the folder tells when it appears.
+        auto* watcher = new QFileSystemWatcher(worker_);
+        const QString wal = path_ + "-wal";
+        watcher->addPath(QFileInfo(path_).absolutePath());
+        if (QFileInfo::exists(wal)) watcher->addPath(wal);
+        QObject::connect(watcher, &QFileSystemWatcher::fileChanged, look);
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, [watcher, wal, look] {
+            if (QFileInfo::exists(wal)) {
+                watcher->removePath(wal);  // it may be a new file of the same name
+                watcher->addPath(wal);
+            }
+            look();
+        });
+    });
+}
+
+void SqliteBackend::execute(std::function<void()> job) {
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(job));
     }
+    queueReady_.notify_one();
+}
+
+void SqliteBackend::runJobs() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and every job done
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        try {
+            job();
+        } catch (const std::exception& e) {
+            qWarning("firestore: a store job failed: %s", e.what());
+        }
+    }
+}
+
+void SqliteBackend::checkIntegrity() {
+    std::lock_guard lock(mutex_);
+    QString result;
+    if (!inMemory_) {
+        sqlite3_stmt* stmt = nullptr;
+        int r = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+        if (r == SQLITE_OK) r = sqlite3_step(stmt);
+        result = r == SQLITE_ROW ? columnText(stmt, 0) : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt);
+    } else {
+        result = "ok";
+    }
+    if (result != "ok") {
+        damage_ = QString("the document store %1 is damaged (%2). Writes are stopped so that nothing more is lost: "
+                          "close the console, move the file aside and put back a copy from a backup.")
+                      .arg(path_, result);
+        qCritical("firestore: %s", qPrintable(damage_));
+    }
+}
+
+QString SqliteBackend::damage() const {
+    std::lock_guard lock(mutex_);
+    return damage_;
+}
+
+void SqliteBackend::waitForIntegrityCheck() {
+    if (std::this_thread::get_id() == jobThread_.get_id()) return;
+    std::promise<void> done;
+    auto checked = done.get_future();
+    execute([&done] { done.set_value(); });  // after the check, queued first
+    checked.wait();
 }
 
 void SqliteBackend::setPollInterval(int milliseconds) {
-    if (pollTimer_) pollTimer_->setInterval(milliseconds);
+    if (inMemory_) return;
+    QMetaObject::invokeMethod(worker_, [this, milliseconds] {
+        if (auto* timer = worker_->findChild<QTimer*>("poll")) timer->setInterval(milliseconds);
+    });
 }
 
 std::int64_t SqliteBackend::dataVersion() {
-    Reset reset{versionStmt_};
-    const int rc = sqlite3_step(versionStmt_);
+    auto* stmt = prepare("PRAGMA data_version");
+    Reset reset{stmt};
+    const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW) fail("cannot read the data version", rc);
-    return sqlite3_column_int64(versionStmt_, 0);
+    return sqlite3_column_int64(stmt, 0);
 }
 
-void SqliteBackend::pollExternalChanges() {
+ChangeNotice SqliteBackend::collectExternalChanges() {
+    ChangeNotice notice;
     const auto version = dataVersion();
-    if (version == lastDataVersion_) return;
+    if (version == lastDataVersion_) return notice;
     lastDataVersion_ = version;
-    if (handler_) handler_(ChangeNotice{true, {}});
+    exec("BEGIN");
+    try {
+        const auto oldest = queryInt("SELECT coalesce(min(seq), 0) FROM changes");
+        if (oldest > lastChange_ + 1) {
+            notice.everything = true;
+            lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
+        } else {
+            auto* stmt = prepare("SELECT seq, path FROM changes WHERE seq > ?1 ORDER BY seq");
+            Reset reset{stmt};
+            sqlite3_bind_int64(stmt, 1, lastChange_);
+            std::map<QString, int> seen;
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                lastChange_ = sqlite3_column_int64(stmt, 0);
+                const QString path = columnText(stmt, 1);
+                if (seen.emplace(path, 0).second) notice.documentPaths << path;
+            }
+            if (rc != SQLITE_DONE) fail("cannot read the change log", rc);
+            for (const auto& path : std::as_const(notice.documentPaths)) notice.documents.push_back(readDocument(path));
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return notice;
+}
+
+bool SqliteBackend::pollExternalChanges() {
+    ChangeNotice notice;
+    std::function<void(const ChangeNotice&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        notice = collectExternalChanges();
+        handler = handler_;
+    }
+    const bool found = notice.everything || !notice.documentPaths.isEmpty();
+    if (handler && found) handler(notice);
+    return found;
 }
 
 std::optional<ValueMap> SqliteBackend::readDocument(const QString& path) {
-    Reset reset{getStmt_};
-    bindText(getStmt_, 1, path);
-    const int rc = sqlite3_step(getStmt_);
+    auto* stmt = prepare("SELECT data FROM documents WHERE path = ?1");
+    Reset reset{stmt};
+    bindText(stmt, 1, path);
+    const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) fail("cannot read " + path, rc);
-    const QByteArray json(reinterpret_cast<const char*>(sqlite3_column_blob(getStmt_, 0)), sqlite3_column_bytes(getStmt_, 0));
-    try {
-        Value value = fromJson(json);
-        if (!value.isMap()) throw JsonError("not a map");
-        return std::move(value.toMap());
-    } catch (const JsonError& e) {
-        throw FirestoreError(Code::DataLoss, QString("stored document %1 cannot be read: %2").arg(path, e.what()));
-    }
+    return decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
 }
 
 std::optional<ValueMap> SqliteBackend::getDocument(const QString& path) {
     firestore::splitPath(path);
+    std::lock_guard lock(mutex_);
     return readDocument(path);
 }
 
@@ -224,14 +454,8 @@ std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QS
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         StoredDocument doc;
         doc.path = columnText(stmt, 0);
-        const QByteArray json(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1));
-        try {
-            Value value = fromJson(json);
-            if (!value.isMap()) throw JsonError("not a map");
-            doc.data = std::move(value.toMap());
-        } catch (const JsonError& e) {
-            throw FirestoreError(Code::DataLoss, QString("stored document %1 cannot be read: %2").arg(doc.path, e.what()));
-        }
+        doc.data = decodeDocument(doc.path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)),
+                                  sqlite3_column_bytes(stmt, 1));
         out.push_back(std::move(doc));
     }
     if (rc != SQLITE_DONE) fail("cannot read " + what, rc);
@@ -240,71 +464,134 @@ std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QS
 
 std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collectionPath) {
     firestore::splitPath(collectionPath);
-    Reset reset{listStmt_};
-    bindText(listStmt_, 1, collectionPath);
-    return readRows(listStmt_, collectionPath);
+    std::lock_guard lock(mutex_);
+    auto* stmt = prepare("SELECT path, data FROM documents WHERE parent = ?1 ORDER BY id");
+    Reset reset{stmt};
+    bindText(stmt, 1, collectionPath);
+    return readRows(stmt, collectionPath);
 }
 
 std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
     firestore::splitPath(query.collectionPath);
-    // A text filter on plain field names can be narrowed by SQLite's JSON reader: a stored text value
-    // is a JSON string, and nothing else extracts as that text. The shared rules still decide.
-    static const QRegularExpression plain("^[A-Za-z0-9_]+$");
-    for (const auto& filter : query.filters) {
-        if (!filter.value.isString()) continue;
-        QString jsonPath = "$";
-        bool ok = true;
-        for (const auto& segment : filter.field) {
-            if (!plain.match(segment).hasMatch() || segment.startsWith("__")) { ok = false; break; }
-            jsonPath += "." + segment;
-        }
-        if (!ok) continue;
-        Reset reset{filterStmt_};
-        bindText(filterStmt_, 1, query.collectionPath);
-        bindText(filterStmt_, 2, jsonPath);
-        bindText(filterStmt_, 3, filter.value.toString());
-        return firestore::evaluateQuery(readRows(filterStmt_, query.collectionPath), query);
+    firestore::validateQuery(query);
+    const auto plan = firestore::planQuery(query);
+    std::lock_guard lock(mutex_);
+    auto* stmt = cached(plan.sql);
+    Reset reset{stmt};
+    for (std::size_t i = 0; i < plan.binds.size(); ++i) {
+        const int index = int(i) + 1;
+        const auto& value = plan.binds[i];
+        if (auto* text = std::get_if<QString>(&value)) bindText(stmt, index, *text);
+        else if (auto* bytes = std::get_if<QByteArray>(&value)) bindBlob(stmt, index, *bytes);
+        else sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(value));
     }
-    return Backend::runQuery(query);
+    return readRows(stmt, query.collectionPath);
 }
 
-void SqliteBackend::commit(const std::vector<Write>& writes) {
-    for (const auto& w : writes) firestore::validateWrite(w);
-    const Timestamp now = firestore::currentTimestamp();
-    QStringList changed;
-    exec("BEGIN IMMEDIATE");
-    try {
-        firestore::checkPreconditions(writes, [this](const QString& path) { return readDocument(path); });
-        for (const auto& w : writes) {
-            if (w.kind == Write::Kind::Verify) continue;
-            const auto before = readDocument(w.path);
-            const auto after = firestore::applyWrite(before, w, now);
-            if (after) {
-                Reset reset{upsertStmt_};
-                bindText(upsertStmt_, 1, w.path);
-                bindText(upsertStmt_, 2, firestore::collectionPathOf(w.path));
-                bindText(upsertStmt_, 3, firestore::idOf(w.path));
-                const QByteArray json = toJson(Value(*after));
-                sqlite3_bind_text(upsertStmt_, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-                const int rc = sqlite3_step(upsertStmt_);
-                if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
-            } else if (before) {
-                Reset reset{deleteStmt_};
-                bindText(deleteStmt_, 1, w.path);
-                const int rc = sqlite3_step(deleteStmt_);
-                if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
-            }
-            if (before != after) changed << w.path;
+void SqliteBackend::writeEntries(const QString& path, const std::optional<ValueMap>& before,
+                                 const std::optional<ValueMap>& after) {
+    const auto old = before ? firestore::indexEntries(*before) : std::vector<firestore::IndexEntry>{};
+    const auto now = after ? firestore::indexEntries(*after) : std::vector<firestore::IndexEntry>{};
+    std::vector<firestore::IndexEntry> removed, added;
+    std::set_difference(old.begin(), old.end(), now.begin(), now.end(), std::back_inserter(removed));
+    std::set_difference(now.begin(), now.end(), old.begin(), old.end(), std::back_inserter(added));
+    const QString parent = firestore::collectionPathOf(path), id = firestore::idOf(path);
+    auto run = [&](const char* sql, const std::vector<firestore::IndexEntry>& entries) {
+        if (entries.empty()) return;
+        auto* stmt = prepare(sql);
+        for (const auto& e : entries) {
+            Reset reset{stmt};
+            bindText(stmt, 1, parent);
+            bindText(stmt, 2, e.field);
+            sqlite3_bind_int(stmt, 3, e.element ? 1 : 0);
+            bindBlob(stmt, 4, e.value);
+            bindText(stmt, 5, id);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) fail("cannot index " + path, rc);
         }
-        exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    };
+    run("DELETE FROM entries WHERE parent = ?1 AND field = ?2 AND element = ?3 AND value = ?4 AND id = ?5", removed);
+    run("INSERT OR IGNORE INTO entries (parent, field, element, value, id) VALUES (?1, ?2, ?3, ?4, ?5)", added);
+}
+
+void SqliteBackend::commit(const std::vector<Write>& writes) { commitAt(writes, clock::nowTimestamp()); }
+
+void SqliteBackend::commitAt(const std::vector<Write>& writes, Timestamp now) {
+    for (const auto& w : writes) firestore::validateWrite(w);
+    ChangeNotice notice;
+    std::function<void(const ChangeNotice&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (!damage_.isEmpty()) throw FirestoreError(Code::DataLoss, damage_);
+        std::map<QString, std::optional<ValueMap>> changed;
+        QStringList order;
+        std::int64_t firstChange = 0, lastChange = 0;
+        exec("BEGIN IMMEDIATE");
+        try {
+            firestore::checkPreconditions(writes, [this](const QString& path) { return readDocument(path); });
+            for (const auto& w : writes) {
+                if (w.kind == Write::Kind::Verify) continue;
+                const auto before = readDocument(w.path);
+                const auto after = firestore::applyWrite(before, w, now);
+                if (before == after) continue;
+                if (after) {
+                    const auto size = firestore::documentSize(w.path, *after);
+                    if (size > firestore::kMaxDocumentSize)
+                        throw FirestoreError(Code::InvalidArgument,
+                                             QString("%1 would be %2 bytes, more than the 1,048,576 a document may hold")
+                                                 .arg(w.path)
+                                                 .arg(size));
+                    auto* stmt = prepare("INSERT INTO documents (path, parent, id, data) VALUES (?1, ?2, ?3, ?4) "
+                                         "ON CONFLICT (path) DO UPDATE SET data = excluded.data");
+                    Reset reset{stmt};
+                    bindText(stmt, 1, w.path);
+                    bindText(stmt, 2, firestore::collectionPathOf(w.path));
+                    bindText(stmt, 3, firestore::idOf(w.path));
+                    const QByteArray json = toJson(Value(*after));
+                    sqlite3_bind_text(stmt, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+                    const int rc = sqlite3_step(stmt);
+                    if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
+                } else {
+                    auto* stmt = prepare("DELETE FROM documents WHERE path = ?1");
+                    Reset reset{stmt};
+                    bindText(stmt, 1, w.path);
+                    const int rc = sqlite3_step(stmt);
+                    if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
+                }
+                writeEntries(w.path, before, after);
+                auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");
+                Reset reset{log};
+                bindText(log, 1, w.path);
+                const int rc = sqlite3_step(log);
+                if (rc != SQLITE_DONE) fail("cannot log the change of " + w.path, rc);
+                lastChange = sqlite3_last_insert_rowid(db_);
+                if (!firstChange) firstChange = lastChange;
+                if (!changed.count(w.path)) order << w.path;
+                changed[w.path] = after;
+            }
+            if (lastChange > kChangeLogLength && (firstChange - 1) / 1000 != lastChange / 1000) {
+                auto* prune = prepare("DELETE FROM changes WHERE seq <= ?1");
+                Reset reset{prune};
+                sqlite3_bind_int64(prune, 1, lastChange - kChangeLogLength);
+                const int rc = sqlite3_step(prune);
+                if (rc != SQLITE_DONE) fail("cannot shorten the change log", rc);
+            }
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        // Nobody else wrote since the last look: this commit's own entries need no second report.
+        if (firstChange && firstChange == lastChange_ + 1) lastChange_ = lastChange;
+        notice.documentPaths = order;
+        for (const auto& path : std::as_const(order)) notice.documents.push_back(changed[path]);
+        handler = handler_;
     }
-    if (handler_ && !changed.isEmpty()) handler_(ChangeNotice{false, changed});
+    if (handler && !notice.documentPaths.isEmpty()) handler(notice);
 }
 
 void SqliteBackend::setChangeHandler(std::function<void(const ChangeNotice&)> handler) {
+    std::lock_guard lock(mutex_);
     handler_ = std::move(handler);
 }
 

@@ -2,23 +2,32 @@
 
 // The embedded back end: one SQLite file (WAL mode) in the application's data directory, or an
 // in-memory database for tests. Only the host, the local services and tests include this header.
+// Every field is indexed (index_entries.h) and queries run as SQL over those entries. The store works
+// on a thread of its own (execute); its synchronous calls may also be made from any thread.
 
 #include "platform/firestore/backend.h"
 
+#include <QHash>
 #include <QString>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
-class QTimer;
+class QThread;
+class QObject;
 
 namespace palvo {
 
 class SqliteBackend : public Backend {
 public:
-    // Opens or creates the store file. A damaged or non-database file throws
-    // FirestoreError(DataLoss); a SQLite file of another program throws FailedPrecondition. The file
-    // is never reset or changed in those cases.
+    // Opens or creates the store file; any number of processes may create a new store together. A
+    // non-database file throws FirestoreError(DataLoss); a SQLite file of another program throws
+    // FailedPrecondition. The file is never reset or changed in those cases. A store of an older
+    // schema is migrated. The full integrity check runs afterwards on the store's thread (damage()).
     static std::shared_ptr<SqliteBackend> open(const QString& filePath);
     static std::shared_ptr<SqliteBackend> openInMemory();
     // <application data directory>/firestore.sqlite
@@ -26,41 +35,65 @@ public:
 
     ~SqliteBackend() override;
 
-    // How often another process's writes are looked for (file-backed stores only; default 100 ms).
+    // How often another process's writes are looked for besides the file watcher (file-backed
+    // stores only; default 100 ms).
     void setPollInterval(int milliseconds);
     const QString& filePath() const { return path_; }
+    // Empty while the file is sound (or not yet checked); else what is wrong and what to do. A damaged
+    // store refuses every write with FirestoreError(DataLoss).
+    QString damage() const;
+    // Blocks until the integrity check has run.
+    void waitForIntegrityCheck();
 
     std::optional<ValueMap> getDocument(const QString& path) override;
     std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
-    // Narrows the rows in SQL by the first plain-text equality filter, then applies the shared rules.
     std::vector<StoredDocument> runQuery(const QuerySpec& query) override;
     void commit(const std::vector<Write>& writes) override;
+    void commitAt(const std::vector<Write>& writes, Timestamp now) override;
     void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override;
+    void execute(std::function<void()> job) override;
 
-    // Checks for writes of other processes now (the poll timer calls this).
-    void pollExternalChanges();
+    // Checks for writes of other processes now (the poll timer and the file watcher call this);
+    // true when some were found.
+    bool pollExternalChanges();
 
 private:
     SqliteBackend() = default;
     void initialise(const QString& filePath, bool inMemory);
+    void createOrMigrateSchema();
+    void startThreads(bool watchFiles);
+    void checkIntegrity();
     sqlite3_stmt* prepare(const char* sql);
+    sqlite3_stmt* cached(const QByteArray& sql);
     [[noreturn]] void fail(const QString& what, int rc) const;
     void exec(const char* sql);
+    std::int64_t queryInt(const char* sql);
     std::optional<ValueMap> readDocument(const QString& path);
     std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
+    void writeEntries(const QString& path, const std::optional<ValueMap>& before, const std::optional<ValueMap>& after);
     std::int64_t dataVersion();
+    ChangeNotice collectExternalChanges();
 
+    mutable std::mutex mutex_;  // guards the connection and everything below
     sqlite3* db_ = nullptr;
     QString path_;
-    sqlite3_stmt* getStmt_ = nullptr;
-    sqlite3_stmt* listStmt_ = nullptr;
-    sqlite3_stmt* filterStmt_ = nullptr;
-    sqlite3_stmt* upsertStmt_ = nullptr;
-    sqlite3_stmt* deleteStmt_ = nullptr;
-    sqlite3_stmt* versionStmt_ = nullptr;
+    bool inMemory_ = false;
+    QHash<QByteArray, sqlite3_stmt*> statements_;
     std::int64_t lastDataVersion_ = 0;
-    std::unique_ptr<QTimer> pollTimer_;
+    std::int64_t lastChange_ = 0;  // the last change-log entry this store has reported
+    QString damage_;
     std::function<void(const ChangeNotice&)> handler_;
+
+    // The store's thread: runs the jobs of execute() one at a time, in order.
+    void runJobs();
+    std::thread jobThread_;
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    // Looks for other processes' writes: the poll timer and the file watcher live on it.
+    QThread* thread_ = nullptr;
+    QObject* worker_ = nullptr;
 };
 
 }  // namespace palvo

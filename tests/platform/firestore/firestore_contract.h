@@ -5,6 +5,7 @@
 //   INSTANTIATE_TEST_SUITE_P(MyBackend, FirestoreContract, ::testing::Values(BackendFactory{"name", make}));
 // Include this header from exactly one test source per program.
 
+#include "platform/clock/clock.h"
 #include "platform/firestore/backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/transaction.h"
@@ -250,6 +251,71 @@ TEST_P(FirestoreContract, ValuesOfDifferentTypesOrderAsTheDatabaseOrdersThem) {
     EXPECT_EQ(ids(read(db->collection("v").orderBy("f", true))), expected);
 }
 
+TEST_P(FirestoreContract, RangeFiltersMatchOnlyTheirOperandsTypeAndOrderByTheirField) {
+    put("r/a", {{"n", 5}});
+    put("r/b", {{"n", 1.5}});
+    put("r/c", {{"n", "7"}});
+    put("r/d", {{"n", std::nan("")}});
+    put("r/e", {{"n", 10}});
+    put("r/f", {{"n", Value()}});
+    put("r/g", {{"n", Timestamp{3, 0}}});
+    put("r/h", {{"other", 1}});
+    auto r = db->collection("r");
+    struct Case {
+        FilterOp op;
+        Value operand;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {FilterOp::GreaterThan, 1, {"b", "a", "e"}},
+        {FilterOp::GreaterThanOrEqual, 5.0, {"a", "e"}},
+        {FilterOp::LessThan, 10, {"b", "a"}},
+        {FilterOp::LessThanOrEqual, 10, {"b", "a", "e"}},
+        {FilterOp::GreaterThan, "", {"c"}},
+        {FilterOp::LessThan, Timestamp{4, 0}, {"g"}},
+        {FilterOp::GreaterThan, std::nan(""), {}},
+        {FilterOp::GreaterThan, Value(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(read(r.where("n", c.op, c.operand))), c.expected) << toDebugString(c.operand).toStdString();
+    EXPECT_EQ(ids(read(r.where("n", FilterOp::GreaterThan, 1).where("n", FilterOp::LessThan, 10))), QStringList({"b", "a"}));
+    EXPECT_EQ(ids(read(r.where("n", FilterOp::GreaterThan, 1).orderBy("n", true).limit(2))), QStringList({"e", "a"}));
+    EXPECT_EQ(ids(read(r.where("n", std::nan("")))), QStringList({"d"}));
+}
+
+TEST_P(FirestoreContract, InAndArrayContainsMatchWholeValuesAndElements) {
+    put("m/1", {{"gymIds", ValueArray{1, 2}}, {"email", "a@x"}, {"tier", "gold"}});
+    put("m/2", {{"gymIds", ValueArray{2.0}}, {"email", "b@x"}, {"tier", "silver"}});
+    put("m/3", {{"gymIds", ValueArray{ValueArray{2}}}, {"email", "c@x"}, {"tier", "gold"}});
+    put("m/4", {{"gymIds", 2}, {"email", "d@x"}});
+    auto m = db->collection("m");
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2))), QStringList({"1", "2"}));
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, ValueArray{2}))), QStringList({"3"}));
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2).where("tier", "gold"))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(m.where("email", FilterOp::In, ValueArray{"d@x", "b@x", "z@x"}))), QStringList({"2", "4"}));
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::In, ValueArray{ValueArray{1, 2}, 2}))), QStringList({"1", "4"}));
+    EXPECT_EQ(ids(read(m.where("tier", FilterOp::In, ValueArray{"gold", "silver"}).orderBy("email", true).limit(2))),
+              QStringList({"3", "2"}));
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2).orderBy("email", true))), QStringList({"2", "1"}));
+}
+
+TEST_P(FirestoreContract, QueriesBreakingTheDatabasesRulesAreRefusedAtOnce) {
+    auto c = db->collection("c");
+    ValueArray thirtyOne;
+    for (int i = 0; i < 31; ++i) thirtyOne.push_back(i);
+    ValueArray thirty(thirtyOne.begin(), thirtyOne.end() - 1);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::GreaterThan, 1).orderBy("b"); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.orderBy("b").where("a", FilterOp::LessThan, 1); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::GreaterThan, 1).where("b", FilterOp::LessThan, 1); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::In, thirtyOne); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::In, ValueArray{}); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::In, 1); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { c.where("a", FilterOp::ArrayContains, 1).where("b", FilterOp::ArrayContains, 1); }),
+              Code::InvalidArgument);
+    EXPECT_NO_THROW(c.where("a", FilterOp::In, thirty).where("a", FilterOp::GreaterThan, 1).orderBy("a").orderBy("b"));
+    EXPECT_TRUE(read(c.where("a", FilterOp::In, thirty)).empty());
+}
+
 // ---------------------------------------------------------------- transforms
 
 TEST_P(FirestoreContract, ArrayUnionAppendsOnlyElementsNotPresentWithDeepEquality) {
@@ -309,6 +375,43 @@ TEST_P(FirestoreContract, ServerTimestampIsTheCommitTime) {
     const auto at = read("a/1").get("at").toTimestamp();
     EXPECT_GE(at.seconds, before.seconds);
     EXPECT_LE(at.seconds, before.seconds + 5);
+}
+
+TEST_P(FirestoreContract, ServerTimestampReadsTheKitsClock) {
+    clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000123));
+    put("a/1", {{"at", FieldValue::serverTimestamp()}});
+    clock::reset();
+    EXPECT_TRUE(read("a/1").get("at") == Value(Timestamp{1700000000, 123000000}));
+}
+
+// As the database documents them; each of these once kept or lost the wrong data.
+TEST_P(FirestoreContract, MapsInMergesAndUpdatesFollowTheDatabase) {
+    put("a/1", {{"profile", ValueMap{{"name", "Ana"}, {"tmp", 1}}}, {"keep", ValueMap{{"old", 1}}}});
+    // A deleteField inside a map value of an update is refused: the map would replace the field.
+    WriteData nestedDelete{{"profile", WriteData{{"tmp", FieldValue::deleteField()}}}};
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").update(nestedDelete)); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/1").update({})); }), Code::InvalidArgument);
+    // An empty map in a merge is a value: it replaces the old contents.
+    await(db->doc("a/1").set({{"keep", ValueMap{}}}, SetOptions::mergeAll()));
+    EXPECT_TRUE(read("a/1").get("keep") == Value(ValueMap{}));
+    // Deleting inside a map the document lacks creates nothing.
+    await(db->doc("a/1").set({{"z", WriteData{{"q", FieldValue::deleteField()}}}}, SetOptions::mergeAll()));
+    EXPECT_FALSE(read("a/1").contains("z"));
+    await(db->doc("a/1").set({{"profile", WriteData{{"tmp", FieldValue::deleteField()}}}}, SetOptions::mergeAll()));
+    EXPECT_TRUE(read("a/1").get("profile") == Value(ValueMap{{"name", "Ana"}}));
+}
+
+TEST_P(FirestoreContract, DocumentsAndIdsOverTheDatabasesLimitsAreRefused) {
+    for (const QString& id : QStringList{".", "..", "__x__", QString(1501, QChar(0x69))})
+        EXPECT_EQ(codeOf([&] { db->collection("a").doc(id); }), Code::InvalidArgument) << id.left(10).toStdString();
+    EXPECT_EQ(codeOf([&] { db->doc("__c__/x"); }), Code::InvalidArgument);
+    EXPECT_NO_THROW(db->collection("a").doc(QString(1500, 'i')));
+    EXPECT_NO_THROW(db->collection("a").doc("__x"));
+    EXPECT_EQ(codeOf([&] { put("a/big", {{"s", QString(1048576, 'x')}}); }), Code::InvalidArgument);
+    EXPECT_FALSE(read("a/big").exists());
+    put("a/fits", {{"s", QString(1000000, 'x')}});
+    EXPECT_EQ(codeOf([&] { await(db->doc("a/fits").update({{"t", QString(100000, 'y')}})); }), Code::InvalidArgument);
+    EXPECT_EQ(read("a/fits").data().size(), 1u);
 }
 
 // ---------------------------------------------------------------- bad input
@@ -512,7 +615,9 @@ TEST_P(FirestoreContract, QueryListenerReportsDocumentChanges) {
     put("c/b", {{"gym", "g"}, {"t", 2}});
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(ids(seen[2]), QStringList({"b", "a"}));
-    ASSERT_EQ(seen[2].docChanges().size(), 2u);  // b added at 0, a moved from 0 to 1
+    ASSERT_EQ(seen[2].docChanges().size(), 1u);  // b added at 0; a only moved and is not reported
+    EXPECT_EQ(seen[2].docChanges()[0].type, DocumentChange::Type::Added);
+    EXPECT_EQ(seen[2].docChanges()[0].newIndex, 0);
     put("c/x", {{"gym", "other"}, {"t", 3}});  // outside the result: no snapshot
     await(db->doc("c/a").update({{"t", 5}}));
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
@@ -525,6 +630,40 @@ TEST_P(FirestoreContract, QueryListenerReportsDocumentChanges) {
     EXPECT_EQ(seen[4].docChanges()[0].oldIndex, 1);
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(seen.size(), 5u);
+    r.remove();
+}
+
+// Indices count step by step: each change's index is in the list the changes before it left.
+TEST_P(FirestoreContract, DocChangesAreStepByStepAndALimitedResultIsRefilled) {
+    for (int i = 1; i <= 5; ++i) put(QString("s/%1").arg(i), {{"rank", i}});
+    std::vector<QuerySnapshot> seen;
+    auto r = db->collection("s").orderBy("rank").limit(3).onSnapshot([&](const QuerySnapshot& s, const auto&) { seen.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(ids(seen[0]), QStringList({"1", "2", "3"}));
+    auto batch = db->batch();
+    batch.remove(db->doc("s/1")).set(db->doc("s/3"), {{"rank", 0}});
+    await(batch.commit());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(ids(seen[1]), QStringList({"3", "2", "4"}));  // 4 came in from beyond the limit
+    struct Step {
+        DocumentChange::Type type;
+        QString id;
+        int oldIndex, newIndex;
+    };
+    const std::vector<Step> expected{{DocumentChange::Type::Removed, "1", 0, -1},
+                                     {DocumentChange::Type::Modified, "3", 1, 0},
+                                     {DocumentChange::Type::Added, "4", -1, 2}};
+    ASSERT_EQ(seen[1].docChanges().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& c = seen[1].docChanges()[i];
+        EXPECT_EQ(c.type, expected[i].type) << i;
+        EXPECT_EQ(c.document.id(), expected[i].id) << i;
+        EXPECT_EQ(c.oldIndex, expected[i].oldIndex) << i;
+        EXPECT_EQ(c.newIndex, expected[i].newIndex) << i;
+    }
+    await(db->doc("s/2").update({{"rank", 9}}));  // moves beyond the limit: 5 takes its place
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(ids(seen[2]), QStringList({"3", "4", "5"}));
     r.remove();
 }
 

@@ -89,7 +89,9 @@ TEST(SqliteBackend, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
     EXPECT_EQ(fileBytes(file), junk);
 }
 
-TEST(SqliteBackend, ADamagedDatabaseIsReportedAndLeftAlone) {
+// The full check runs on the store's thread after opening, so the first frame does not wait for it; a
+// damaged store then refuses writes with what to do.
+TEST(SqliteBackend, ADamagedDatabaseIsReportedStopsWritesAndIsLeftAlone) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
     {
@@ -105,7 +107,19 @@ TEST(SqliteBackend, ADamagedDatabaseIsReportedAndLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    EXPECT_EQ(openError(file), FirestoreError::Code::DataLoss);
+    try {
+        auto backend = SqliteBackend::open(file);
+        backend->waitForIntegrityCheck();
+        EXPECT_TRUE(backend->damage().contains("backup")) << backend->damage().toStdString();
+        try {
+            backend->commit({Write{Write::Kind::Set, "u/new", WriteData{{"x", 1}}}});
+            ADD_FAILURE() << "a damaged store took a write";
+        } catch (const FirestoreError& e) {
+            EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss);
+        }
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss);
+    }
     EXPECT_EQ(fileBytes(file), bytes);
 }
 
@@ -163,6 +177,66 @@ TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
     p.start(helperPath(), {file, "get", "admins/u1"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray(R"({"ok":true})"));
+}
+
+// Each process reads, then writes n + 1 in a transaction; a conflicting commit of the other is retried.
+TEST(SqliteBackend, TwoProcessesCommittingConflictingTransactionsLoseNoUpdate) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    SqliteBackend::open(file)->commit({Write{Write::Kind::Set, "counters/c", WriteData{{"n", 0}}}});
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < 2; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(helperPath(), {file, "increment", "counters/c", "150"});
+    }
+    for (auto& p : processes) {
+        ASSERT_TRUE(p->waitForFinished(60000)) << p->errorString().toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(SqliteBackend::open(file)->getDocument("counters/c")->find("n")->toInt(), 300);
+}
+
+TEST(SqliteBackend, ProcessesCreatingANewStoreTogetherAllSucceed) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/new/firestore.sqlite";
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < 8; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(helperPath(), {file, "set", QString("gyms/g%1").arg(i), R"({"x":1})"});
+    }
+    for (auto& p : processes) {
+        ASSERT_TRUE(p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    Firestore db(SqliteBackend::open(file));
+    EXPECT_EQ(await(db.collection("gyms").where("x", 1).get()).size(), 8u);
+}
+
+// A store written before the index entries existed opens with every document indexed.
+TEST(SqliteBackend, AStoreOfTheFirstSchemaIsMigratedWithNothingLost) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE documents (path TEXT PRIMARY KEY NOT NULL, parent TEXT NOT NULL, id TEXT NOT NULL,"
+                           " data TEXT NOT NULL) WITHOUT ROWID;"
+                           "CREATE INDEX documents_by_parent ON documents (parent, id);"
+                           "INSERT INTO documents VALUES ('users/u1', 'users', 'u1', '{\"email\":\"a@x\",\"gymIds\":[7,8]}');"
+                           "INSERT INTO documents VALUES ('users/u2', 'users', 'u2', '{\"email\":\"b@x\",\"gymIds\":[8]}');"
+                           "PRAGMA application_id=1346456662; PRAGMA user_version=1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    Firestore db(SqliteBackend::open(file));
+    auto users = db.collection("users");
+    EXPECT_EQ(await(users.where("gymIds", FilterOp::ArrayContains, 8).get()).size(), 2u);
+    EXPECT_EQ(await(users.where("email", "b@x").get()).docs().at(0).id(), "u2");
+    EXPECT_EQ(await(db.doc("users/u1").get()).get("gymIds"), Value(ValueArray{7, 8}));
+    await(db.doc("users/u1").update({{"email", "c@x"}}));
+    EXPECT_TRUE(await(users.where("email", "a@x").get()).empty());
 }
 
 TEST(SqliteBackend, DefaultInstanceIsSetByTheHost) {

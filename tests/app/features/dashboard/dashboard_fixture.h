@@ -118,10 +118,8 @@ protected:
     DashboardController& dashboard() { return controllers().find<DashboardController>(); }
     DashboardState& state() { return dashboard().state(); }
     const std::vector<CheckedInModel>& today() { return controllers().find<LogisticsController>().state().todayCheckIns.value(); }
-    // Lets queued snapshots arrive.
-    void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
+    // Lets queued snapshots arrive; the store answers from its own thread, so give it a moment.
+    void settle() { waitUntil([] { return false; }, 30); }
 };
 
 }  // namespace palvo::test

@@ -28,6 +28,7 @@ using Code = FirestoreError::Code;
 
 constexpr int kApplicationId = 0x50414C56;  // "PALV"
 // 1: documents only. 2: index entries and the change log.
+constexpr int kIntegrityDelayMs = 1500;
 constexpr int kSchemaVersion = 2;
 // Change-log entries kept for other processes; one that falls further behind re-reads everything.
 constexpr std::int64_t kChangeLogLength = 10000;
@@ -103,6 +104,15 @@ std::shared_ptr<SqliteBackend> SqliteBackend::openInMemory() {
 }
 
 SqliteBackend::~SqliteBackend() {
+    if (integrityThread_.joinable()) {
+        {
+            std::lock_guard lock(integrityMutex_);
+            closing_ = true;
+            if (integrityDb_) sqlite3_interrupt(integrityDb_);
+        }
+        integrityWake_.notify_all();
+        integrityThread_.join();
+    }
     if (thread_) {
         // Stops the timers and the watcher on their own thread, then the thread.
         QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
@@ -262,7 +272,7 @@ void SqliteBackend::createOrMigrateSchema() {
 
 void SqliteBackend::startThreads(bool watchFiles) {
     jobThread_ = std::thread([this] { runJobs(); });
-    execute([this] { checkIntegrity(); });
+    if (!inMemory_) integrityThread_ = std::thread([this] { checkIntegrity(); });
     if (!watchFiles) return;
     thread_ = new QThread();
     thread_->setObjectName("firestore watcher");
@@ -339,23 +349,38 @@ void SqliteBackend::runJobs() {
 }
 
 void SqliteBackend::checkIntegrity() {
+    sqlite3* check = nullptr;
+    {
+        // Start-up has the machine first: the check reads the whole file, and nothing waits for it.
+        std::unique_lock lock(integrityMutex_);
+        integrityWake_.wait_for(lock, std::chrono::milliseconds(kIntegrityDelayMs), [this] { return closing_ || checkNow_; });
+        if (closing_) return;
+        const QByteArray name = path_.toUtf8();
+        if (sqlite3_open_v2(name.constData(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(check);
+            return;  // the store's own connection reports what is wrong with the file
+        }
+        sqlite3_busy_timeout(check, 5000);
+        integrityDb_ = check;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int r = sqlite3_prepare_v2(check, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+    if (r == SQLITE_OK) r = sqlite3_step(stmt);
+    const QString result = r == SQLITE_ROW ? columnText(stmt, 0) : QString::fromUtf8(sqlite3_errmsg(check));
+    sqlite3_finalize(stmt);
+    bool interrupted;
+    {
+        std::lock_guard lock(integrityMutex_);
+        integrityDb_ = nullptr;
+        interrupted = closing_;
+        sqlite3_close_v2(check);
+    }
+    if (interrupted || r == SQLITE_BUSY || (r & 0xff) == SQLITE_INTERRUPT || result == "ok") return;
     std::lock_guard lock(mutex_);
-    QString result;
-    if (!inMemory_) {
-        sqlite3_stmt* stmt = nullptr;
-        int r = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
-        if (r == SQLITE_OK) r = sqlite3_step(stmt);
-        result = r == SQLITE_ROW ? columnText(stmt, 0) : QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_finalize(stmt);
-    } else {
-        result = "ok";
-    }
-    if (result != "ok") {
-        damage_ = QString("the document store %1 is damaged (%2). Writes are stopped so that nothing more is lost: "
-                          "close the console, move the file aside and put back a copy from a backup.")
-                      .arg(path_, result);
-        qCritical("firestore: %s", qPrintable(damage_));
-    }
+    damage_ = QString("the document store %1 is damaged (%2). Writes are stopped so that nothing more is lost: "
+                      "close the console, move the file aside and put back a copy from a backup.")
+                  .arg(path_, result);
+    qCritical("firestore: %s", qPrintable(damage_));
 }
 
 QString SqliteBackend::damage() const {
@@ -364,11 +389,12 @@ QString SqliteBackend::damage() const {
 }
 
 void SqliteBackend::waitForIntegrityCheck() {
-    if (std::this_thread::get_id() == jobThread_.get_id()) return;
-    std::promise<void> done;
-    auto checked = done.get_future();
-    execute([&done] { done.set_value(); });  // after the check, queued first
-    checked.wait();
+    {
+        std::lock_guard lock(integrityMutex_);
+        checkNow_ = true;
+    }
+    integrityWake_.notify_all();
+    if (integrityThread_.joinable() && integrityThread_.get_id() != std::this_thread::get_id()) integrityThread_.join();
 }
 
 void SqliteBackend::setPollInterval(int milliseconds) {

@@ -94,6 +94,14 @@ private:
     // Looks for other processes' writes: the poll timer and the file watcher live on it.
     QThread* thread_ = nullptr;
     QObject* worker_ = nullptr;
+    // The full check reads the whole file over a connection of its own, so neither the store's jobs
+    // nor the first frame wait for it.
+    std::thread integrityThread_;
+    std::mutex integrityMutex_;
+    std::condition_variable integrityWake_;
+    sqlite3* integrityDb_ = nullptr;  // while the check runs; interrupted when the store closes
+    bool closing_ = false;
+    bool checkNow_ = false;  // someone waits for the result: no delay
 };
 
 }  // namespace palvo

@@ -290,7 +290,9 @@ void SqliteBackend::startThreads(bool watchFiles) {
         };
         auto* timer = new QTimer(worker_);
         timer->setObjectName("poll");
-        timer->setInterval(100);
+        // The file watcher tells of other processes' writes at once; the poll only catches what a
+        // watcher can miss (some network file systems), so it need not wake the machine often.
+        timer->setInterval(1000);
         QObject::connect(timer, &QTimer::timeout, poll);
         // A file event comes when another process writes its log, before its commit is visible:
         // look again every 2 ms for a while.

@@ -36,7 +36,7 @@ public:
     ~SqliteBackend() override;
 
     // How often another process's writes are looked for besides the file watcher (file-backed
-    // stores only; default 100 ms).
+    // stores only; default 1 s).
     void setPollInterval(int milliseconds);
     const QString& filePath() const { return path_; }
     // Empty while the file is sound (or not yet checked); else what is wrong and what to do. A damaged

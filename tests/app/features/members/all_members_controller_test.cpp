@@ -85,7 +85,9 @@ public:
 
 TEST_F(AllMembersTest, AReplyOvertakenByAGymSwitchIsDropped) {
     signIn();
-    AllMembersController controller(std::make_shared<AllMembersControllerState>(), std::make_shared<SlowFirstGymRepository>());
+    AllMembersController controller(std::make_shared<AllMembersControllerState>(),
+                                    std::make_shared<MembersLocalRepositoryImpl>(std::make_shared<MembersLocalDatasource>()),
+                                    std::make_shared<SlowFirstGymRepository>());
     auto first = controller.getMembersForGymEvent();
     signIn(kSecondGym);
     await(controller.getMembersForGymEvent());

@@ -36,9 +36,10 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     // A period that ended before today would be a payment for nothing: the service refuses it, so
     // the administrator is told here instead.
     if (!period || *period < 1) {
-        palvo::raiseNotice(palvo::SnackbarType::warning, &palvo::AppLocalizations::warning,
-                           QStringLiteral("The end of the period must be today or later."),
-                           QStringLiteral("Sfârșitul perioadei trebuie să fie astăzi sau mai târziu."));
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseNotice(palvo::SnackbarType::warning, t.warning(),
+                           t.pick(QStringLiteral("The end of the period must be today or later."),
+                                  QStringLiteral("Sfârșitul perioadei trebuie să fie astăzi sau mai târziu.")));
         co_return;
     }
     const palvo::RegularUserModel user = state_->user.value();
@@ -84,9 +85,10 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     state_->isUpdatingPayment.set(false);
     if (!recorded) {
         // The panel stays open with the choice made, so the administrator can try again.
-        palvo::raiseNotice(palvo::SnackbarType::error, &palvo::AppLocalizations::error_text,
-                           QStringLiteral("The payment could not be recorded."),
-                           QStringLiteral("Plata nu a putut fi înregistrată."));
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseNotice(palvo::SnackbarType::error, t.error_text(),
+                           t.pick(QStringLiteral("The payment could not be recorded."),
+                                  QStringLiteral("Plata nu a putut fi înregistrată.")));
         co_return;
     }
     state_->isExtendPayment.set(false);

@@ -6,6 +6,8 @@
 #include "app/features/members/domain/update_payment_repository.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
+
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/controller_registry.h"
 
@@ -95,7 +97,10 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     state_->memberPageIndex.set(-1);
 }
 
-void SelectedMemberController::onSwitchPaymentSubPagesEvent(int index) { state_->paymentPageController.page.set(index); }
+void SelectedMemberController::onSwitchPaymentSubPagesEvent(int index) {
+    palvo::runDetached(state_->paymentPageController.animateToPage(index, std::chrono::milliseconds(300), QEasingCurve::InCubic),
+                       QStringLiteral("Payment page"));
+}
 
 bool SelectedMemberController::getHasGymMultipleSubscriptionsEvent() const {
     return _dashboardController.state().gym.value().hasMultipleSubscriptions.value_or(false);

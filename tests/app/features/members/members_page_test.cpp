@@ -23,6 +23,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace palvo::test {
 namespace {
@@ -202,6 +203,30 @@ TEST_F(MembersPageTest, TheRemovalQuestionRemovesTheMemberFromPageAndList) {
     }));
 }
 
+TEST_F(MembersPageTest, TheStatisticsFitUnderTheDashboardMenuWithoutGrowingTheWindow) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday.addDays(3), Value(), "Gold")}, {1}));
+    signIn();
+    // A window laid out like the dashboard: its menu above the page.
+    QWidget dashboard;
+    auto* column = new QVBoxLayout(&dashboard);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QWidget(&dashboard);
+    menu->setFixedHeight(90);
+    column->addWidget(menu);
+    auto* page = new MembersNavigationLayerPage(&dashboard);
+    column->addWidget(page, 1);
+    dashboard.resize(1580, 980);
+    dashboard.show();
+    ASSERT_TRUE(waitUntil([&] { return !members().state().isLoading.value(); }));
+    settle();
+    for (int subPage : {0, 2, 3}) {
+        members().switchMemberPages(1);
+        members().onSwapStatisticsSubPagesEvent(subPage);
+        for (int i = 0; i < 20; ++i) settle();
+        EXPECT_EQ(dashboard.height(), 980) << "statistics sub-page " << subPage;
+    }
+}
+
 TEST_F(MembersPageTest, TheStatisticsShowTheFetchedListAndFollowARemoval) {
     store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday.addDays(3), Value(), "Gold")}, {1}));
     store("users/m-bob", memberDoc("m-bob", "Bob Marin", {entryFor(kGym, 1, kToday.addDays(40), Value(), "Silver")}, {1}));
@@ -221,6 +246,7 @@ TEST_F(MembersPageTest, TheStatisticsShowTheFetchedListAndFollowARemoval) {
     auto* pie = page->statisticsWidget()->findChild<PieChartActiveSubscriptions*>();
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->series()->count(), 2);
+    EXPECT_TRUE(pie->isVisible());
 
     // Removed on the member page: the statistics drop the member with its slice.
     tap(named(page, "membersListButton"));

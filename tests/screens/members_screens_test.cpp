@@ -73,12 +73,26 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         screen.resize(1600, 1000);
         page->setGeometry(0, 0, 1600, 1000);
 
+        // The header's statistics switch: the cards with the birthdays, then the active members' pie
+        // (its sections grow in over 150 ms).
+        members().switchMemberPages(1);
+        settle();
+        grab(screen, "members_page_statistics", language);
+        members().onSwapStatisticsSubPagesEvent(2);
+        settle();
+        QTest::qWait(300);
+        grab(screen, "members_page_statistics_active", language);
+        members().onSwapStatisticsSubPagesEvent(0);
+        members().switchMemberPages(0);
+        settle();
+
         QTest::keyClicks(page->membersWidget()->list()->searchField()->findChild<QLineEdit*>(), "ana");
         grab(screen, "members_search", language);
 
         static_cast<MemberPage*>(page->membersWidget()->memberPage())->confirmRemoval();
         grab(screen, "members_remove_question", language);
         delete screenOverlay;
+
     }
 }
 

@@ -21,12 +21,4 @@ void raiseNotice(SnackbarType type, const QString& title, const QString& message
     }
 }
 
-void raiseNotice(SnackbarType type, LocalizedText title, const QString& messageEn, const QString& messageRo) {
-    try {
-        const AppLocalizations& texts = appLocalizations();
-        CustomSnackBar::instance().generateCustomSnackBar((texts.*title)(), texts.pick(messageEn, messageRo), type);
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace palvo

@@ -11,7 +11,5 @@ using LocalizedText = QString (AppLocalizations::*)() const;
 void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message);
 // The same with texts already chosen (a feature's own texts, picked per language).
 void raiseNotice(SnackbarType type, const QString& title, const QString& message);
-// The same with a message of a feature's own, given in English and Romanian.
-void raiseNotice(SnackbarType type, LocalizedText title, const QString& messageEn, const QString& messageRo);
 
 }  // namespace palvo

@@ -247,6 +247,7 @@ void PalvoDI::injectControllers() {
     // 13 AllMembersController (lazy)
     controllers().lazyPut<AllMembersController>([] {
         return std::make_unique<AllMembersController>(injector().get<AllMembersControllerState>(),
+                                                      injector().get<MembersLocalRepository>(),
                                                       injector().get<GetMembersRepository>());
     });
     // 14 SalesController (lazy)

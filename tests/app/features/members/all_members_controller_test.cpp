@@ -2,6 +2,8 @@
 
 #include "app/features/members/domain/get_members_repository.h"
 
+#include <algorithm>
+
 #include <QCoroTimer>
 #include <QTimer>
 
@@ -85,7 +87,9 @@ public:
 
 TEST_F(AllMembersTest, AReplyOvertakenByAGymSwitchIsDropped) {
     signIn();
-    AllMembersController controller(std::make_shared<AllMembersControllerState>(), std::make_shared<SlowFirstGymRepository>());
+    AllMembersController controller(std::make_shared<AllMembersControllerState>(),
+                                    std::make_shared<MembersLocalRepositoryImpl>(std::make_shared<MembersLocalDatasource>()),
+                                    std::make_shared<SlowFirstGymRepository>());
     auto first = controller.getMembersForGymEvent();
     signIn(kSecondGym);
     await(controller.getMembersForGymEvent());
@@ -109,6 +113,11 @@ TEST_F(AllMembersTest, RemovalAndPaymentUpdateChangeTheListInMemoryAndDropTheSea
     EXPECT_EQ(after.last().subscription, (SubscriptionMiniModel{"Gold", QDate(2024, 4, 13)}));
     EXPECT_EQ(after.last().name, "Ana Pop");
     EXPECT_EQ(members().state().filteredMembers.value(), after);
+    // The statistics follow the payment: the member is active under the new title.
+    const auto& active = members().state().activeMembers.value();
+    EXPECT_TRUE(std::ranges::any_of(active, [](const MemberModel& m) { return m.id == "m-ana"; }));
+    const auto& slices = members().state().pieChartStatistics.value();
+    EXPECT_TRUE(std::ranges::any_of(slices, [](const PieChartStatisticsModel& s) { return s.title == "Gold"; }));
 
     // A reply naming no listed member leaves the list as it was.
     members().loadMembersAfterUpdatePaymentEvent(QDate(2024, 5, 1), "Silver", ValueMap{{"nobody", ValueMap{}}});

@@ -5,6 +5,8 @@
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"
 #include "app/features/members/presentation/widgets/members_list_model.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
+#include "app/features/members/presentation/widgets/statistics/statistics_widget_for_navigation_layer.h"
+#include "app/components/charts/pie_chart_active_subscriptions.h"
 #include "app/components/buttons/custom_button_utitt.h"
 #include "app/components/buttons/data_button_with_column/display_data_button.h"
 #include "app/components/dialogs/change_data_modals_profile/alert_dialog_profile.h"
@@ -18,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPieSeries>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace palvo::test {
 namespace {
@@ -197,6 +201,67 @@ TEST_F(MembersPageTest, TheRemovalQuestionRemovesTheMemberFromPageAndList) {
         auto* left = window->findChild<SimpleAlertDialogWithTwoButtons*>();
         return !left || !left->isVisible();
     }));
+}
+
+TEST_F(MembersPageTest, TheStatisticsFitUnderTheDashboardMenuWithoutGrowingTheWindow) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday.addDays(3), Value(), "Gold")}, {1}));
+    signIn();
+    // A window laid out like the dashboard: its menu above the page.
+    QWidget dashboard;
+    auto* column = new QVBoxLayout(&dashboard);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QWidget(&dashboard);
+    menu->setFixedHeight(90);
+    column->addWidget(menu);
+    auto* page = new MembersNavigationLayerPage(&dashboard);
+    column->addWidget(page, 1);
+    dashboard.resize(1580, 980);
+    dashboard.show();
+    ASSERT_TRUE(waitUntil([&] { return !members().state().isLoading.value(); }));
+    settle();
+    for (int subPage : {0, 2, 3}) {
+        members().switchMemberPages(1);
+        members().onSwapStatisticsSubPagesEvent(subPage);
+        for (int i = 0; i < 20; ++i) settle();
+        EXPECT_EQ(dashboard.height(), 980) << "statistics sub-page " << subPage;
+    }
+}
+
+TEST_F(MembersPageTest, TheStatisticsShowTheFetchedListAndFollowARemoval) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday.addDays(3), Value(), "Gold")}, {1}));
+    store("users/m-bob", memberDoc("m-bob", "Bob Marin", {entryFor(kGym, 1, kToday.addDays(40), Value(), "Silver")}, {1}));
+    store("users/m-cai", memberDoc("m-cai", "Cai Dinu", {entryFor(kGym, 1, kToday.addDays(-5))}, {1}));
+    signIn();
+    MembersNavigationLayerPage* page = showPage();
+    tap(named(page, "statisticsButton"));
+    ASSERT_NE(page->statisticsWidget(), nullptr);
+    EXPECT_TRUE(page->statisticsWidget()->isVisible());
+    const AllMembersControllerState& state = members().state();
+    EXPECT_EQ(state.activeMembers.size(), 2u);
+    EXPECT_EQ(state.expiredMembers.size(), 1u);
+    EXPECT_EQ(state.expiringMembers.size(), 1u);
+    EXPECT_EQ(state.activeSubscriptions.size(), 2u);
+    members().onSwapStatisticsSubPagesEvent(2);
+    settle();
+    auto* pie = page->statisticsWidget()->findChild<PieChartActiveSubscriptions*>();
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->series()->count(), 2);
+    EXPECT_TRUE(pie->isVisible());
+
+    // Removed on the member page: the statistics drop the member with its slice.
+    tap(named(page, "membersListButton"));
+    EXPECT_EQ(page->statisticsWidget(), nullptr);
+    open(page, "m-ana");
+    await(selected().onDeleteMemberEvent());
+    EXPECT_EQ(state.activeMembers.size(), 1u);
+    EXPECT_EQ(state.expiringMembers.size(), 0u);
+    ASSERT_EQ(state.pieChartStatistics.size(), 1u);
+    EXPECT_EQ(state.pieChartStatistics.at(0).title, "Silver");
+    EXPECT_EQ(state.pieChartStatistics.at(0).percentage, 100.0);
+    tap(named(page, "statisticsButton"));
+    pie = page->statisticsWidget()->findChild<PieChartActiveSubscriptions*>();
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->series()->count(), 1);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "app/features/dashboard/data/repository/add_member_repository_impl.h"
 #include "app/features/members/data/datasource/get_members_datasource.h"
 #include "app/features/members/data/datasource/member_actions_datasource.h"
+#include "app/features/members/data/datasource/members_local_datasource.h"
 #include "app/features/members/data/repository/get_members_repository_impl.h"
 #include "app/features/members/data/repository/member_actions_repository_impl.h"
+#include "app/features/members/data/repository/members_local_repository_impl.h"
 #include "app/features/members/data/repository/update_payment_repository_impl.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
@@ -32,6 +34,9 @@ inline void registerMembers() {
     injector().registerLazySingleton<UpdatePaymentDatasource>([] { return std::make_shared<UpdatePaymentDatasource>(); });
     injector().registerLazySingleton<MemberActionsDatasource>(
         [] { return std::make_shared<MemberActionsDatasource>(EnvironmentManager::instance().getUserCollection()); });
+    injector().registerLazySingleton<MembersLocalDatasource>([] { return std::make_shared<MembersLocalDatasource>(); });
+    injector().registerLazySingleton<MembersLocalRepository>(
+        [] { return std::make_shared<MembersLocalRepositoryImpl>(injector().get<MembersLocalDatasource>()); });
     injector().registerFactory<AllMembersControllerState>([] { return std::make_shared<AllMembersControllerState>(); });
     injector().registerFactory<SelectedMemberState>([] { return std::make_shared<SelectedMemberState>(); });
     injector().registerLazySingleton<GetMembersRepository>(
@@ -47,6 +52,7 @@ inline void registerMembers() {
     });
     controllers().lazyPut<AllMembersController>([] {
         return std::make_unique<AllMembersController>(injector().get<AllMembersControllerState>(),
+                                                      injector().get<MembersLocalRepository>(),
                                                       injector().get<GetMembersRepository>());
     });
 }

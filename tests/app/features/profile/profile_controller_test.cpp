@@ -11,13 +11,23 @@
 #include "app/features/dashboard/data/datasource/dashboard_datasource.h"
 #include "app/features/dashboard/data/repository/dashboard_repository_impl.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/invoices/data/datasource/invoices_datasource.h"
+#include "app/features/invoices/data/repository/invoices_repository_impl.h"
+#include "app/features/invoices/presentation/controller/invoices_controller.h"
+#include "app/features/logistics/data/datasource/gym_history_datasource.h"
+#include "app/features/logistics/data/repository/gym_history_repository_impl.h"
+#include "app/features/logistics/presentation/controller/gym_access_history_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/sales/data/datasource/stored_payments_datasource.h"
+#include "app/features/sales/data/repository/stored_payments_repository_impl.h"
+#include "app/features/sales/presentation/controller/sales_controller.h"
 #include "app/features/profile/data/datasource/profile_datasource.h"
 #include "app/features/profile/data/repository/profile_repository_impl.h"
 #include "app/features/profile/presentation/controller/profile_controller.h"
 #include "app/features/profile/presentation/widgets/maker_web_pages.h"
 #include "platform/clock/clock.h"
 #include "platform/kv_store/key_value_store.h"
+#include "tests/app/features/members/members_registrations.h"
 
 namespace palvo::test {
 namespace {
@@ -67,6 +77,19 @@ protected:
             return std::make_unique<DashboardController>(
                 std::make_shared<DashboardState>(), std::make_shared<DashboardRepositoryImpl>(std::make_shared<DashboardDatasource>()));
         });
+        controllers().lazyPut<GymAccessHistoryController>([] {
+            return std::make_unique<GymAccessHistoryController>(
+                std::make_shared<GymAccessHistoryState>(), std::make_shared<GymHistoryRepositoryImpl>(std::make_shared<GymHistoryDatasource>()));
+        });
+        registerMembers();
+        controllers().lazyPut<SalesController>([] {
+            return std::make_unique<SalesController>(
+                std::make_shared<SalesState>(), std::make_shared<StoredPaymentsRepositoryImpl>(std::make_shared<StoredPaymentsDatasource>()));
+        });
+        controllers().lazyPut<InvoicesController>([] {
+            return std::make_unique<InvoicesController>(
+                std::make_shared<InvoicesState>(), std::make_shared<InvoicesRepositoryImpl>(std::make_shared<InvoicesDatasource>(nullptr)));
+        });
         controllers().lazyPut<AuthenticationController>([this] {
             return std::make_unique<AuthenticationController>(
                 std::make_shared<AuthenticationState>(),
@@ -83,6 +106,7 @@ protected:
     }
     void TearDown() override {
         SignInFixture::TearDown();
+        injector().reset();
         clock::reset();
     }
 
@@ -150,9 +174,12 @@ TEST_F(Profile, SwitchingGymsStoresItRestartsTheFeedsAndResetsTheDashboardPage) 
     await(dashboard().changePageView(2));
     await(dashboard().changeDetailsSelection(3));
     profile().state->gymSelectorController.isExpanded.set(true);
+    GymAccessHistoryController& history = controllers().find<GymAccessHistoryController>();
+    history.setIsFirstLoad(false);
 
     await(profile().changeGymEvent("North"));
     EXPECT_TRUE(waitUntil([&] { return dashboard().state().gym.value().name == "North"; }));
+    EXPECT_TRUE(history.state().isFirstLoad.value());
 
     EXPECT_EQ(storedGymOf(kAdminUid), "North");
     EXPECT_EQ(admin().current_gym, "North");
@@ -218,6 +245,19 @@ TEST_F(Profile, SignOutThenAnotherAdministratorSeesNothingOfTheFirst) {
     checkInAt("Central", "Ioana");
     ASSERT_TRUE(waitUntil([&] { return dashboard().state().activeMembers.value() == 1; }));
     ASSERT_EQ(controllers().find<LogisticsController>().state().todayCheckIns.size(), 1u);
+    // What the first administrator looked at: a member list with a member open, a month of sales
+    // and of invoices, a day of the access history.
+    const MemberModel ana{.id = "m-ana", .name = "Ana"};
+    controllers().find<AllMembersController>().state().allMembers.set({ana});
+    controllers().find<AllMembersController>().loadMembersStatisticsEvent();
+    controllers().find<SelectedMemberController>().state().selectedId.set("m-ana");
+    controllers().find<SalesController>().state().isDayFilterOn.set(true);
+    controllers().find<InvoicesController>().state().isDayFilterOn.set(true);
+    GymAccessHistoryState& history = controllers().find<GymAccessHistoryController>().state();
+    history.selectedDate.set(kDayId);
+    history.years.assign({CheckInYearRecord{}});
+    history.pageController.jumpToPage(2);
+    controllers().find<GymAccessHistoryController>().setIsFirstLoad(false);
 
     await(profile().onSignOutEvent());
     EXPECT_EQ(settledRoute(), "/authentication");
@@ -229,6 +269,15 @@ TEST_F(Profile, SignOutThenAnotherAdministratorSeesNothingOfTheFirst) {
     EXPECT_EQ(dashboard().state().activeMembers.value(), 0);
     EXPECT_EQ(dashboard().state().pageIndex.value(), 0);
     EXPECT_TRUE(controllers().find<LogisticsController>().state().todayCheckIns.empty());
+    EXPECT_TRUE(controllers().find<AllMembersController>().state().allMembers.value().isEmpty());
+    EXPECT_TRUE(controllers().find<AllMembersController>().state().activeMembers.empty());
+    EXPECT_TRUE(controllers().find<SelectedMemberController>().state().selectedId.value().isEmpty());
+    EXPECT_FALSE(controllers().find<SalesController>().state().isDayFilterOn.value());
+    EXPECT_FALSE(controllers().find<InvoicesController>().state().isDayFilterOn.value());
+    EXPECT_TRUE(history.years.empty());
+    EXPECT_TRUE(history.selectedDate.value().isEmpty());
+    EXPECT_EQ(history.pageController.page.value(), 0);
+    EXPECT_TRUE(history.isFirstLoad.value());
     checkInAt("Central", "Radu");
     EXPECT_EQ(dashboard().state().activeMembers.value(), 0);
 

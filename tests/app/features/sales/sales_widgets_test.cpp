@@ -3,6 +3,9 @@
 #include "app/features/sales/presentation/widgets/current_month_preview_widget.h"
 #include "app/features/sales/presentation/widgets/list_of_sold_subscriptions_view.h"
 #include "app/features/sales/presentation/widgets/pie_chart_sales_history.h"
+#include "app/features/sales/presentation/widgets/sales_statistics_widget.h"
+#include "app/components/charts/pie_chart_active_sub_legend_entry.h"
+#include "app/components/charts/pie_chart_active_subscriptions.h"
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include <QLabel>
@@ -116,6 +119,26 @@ TEST_F(SalesWidgetsTest, EveryTitleGetsAnEqualSharePieLabelledWithItsCount) {
     PieChartSalesHistory cash({}, "Cash", 2001);
     EXPECT_TRUE(labelTexts(cash).contains("Total of sales cash"));
     EXPECT_TRUE(labelTexts(cash).contains("20.01 RON"));
+}
+
+TEST_F(SalesWidgetsTest, TheStatisticsDrawTheSharedPieWithItsLegendAndFollowTheDayFilter) {
+    show({payment("Card", "Gold"), payment("Cash", "Gold"), payment("Card", "Silver")});
+    sales().onSwitchSubFeaturePageEvent(2);
+    SalesStatisticsWidget statistics(sales());
+    statistics.resize(600, 900);
+    statistics.show();
+    settle();
+    auto* pie = statistics.findChild<PieChartActiveSubscriptions*>();
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->series()->count(), 2);
+    EXPECT_EQ(pie->series()->slices()[0]->label(), "66.7%");
+    EXPECT_EQ(statistics.findChildren<PieChartActiveSubLegendEntry*>().size(), 2);
+    EXPECT_TRUE(labelTexts(statistics).contains("Chart details"));
+
+    sales().state().displayedStatisticsPie.assign({});
+    settle();
+    EXPECT_EQ(pie->series()->count(), 0);
+    EXPECT_TRUE(statistics.findChildren<PieChartActiveSubLegendEntry*>().empty());
 }
 
 TEST_F(SalesWidgetsTest, EachVisitOfThePageStartsWithANewController) {

@@ -77,6 +77,15 @@ void DashboardNavigatorLayer::applyGates() {
 
 void DashboardNavigatorLayer::showPages() {
     const DashboardState& state = palvo::controllers().find<DashboardController>().state();
+    // A page dropped from the map (the sign-out keeps only the dashboard) goes with the controllers
+    // of the administrator who left; a later visit builds it afresh.
+    for (int index = 0; index < pageView_->count(); ++index) {
+        QWidget* built = pageView_->widget(index);
+        if (!built->property("built").toBool() || state.pages.value().contains(index)) continue;
+        pageView_->insertWidget(index, new QWidget(pageView_));
+        pageView_->removeWidget(built);
+        delete built;
+    }
     for (const auto& [index, kind] : state.pages.value()) {
         if (index < 0 || index >= pageView_->count() || pageView_->widget(index)->property("built").toBool()) continue;
         QWidget* page = buildPage(kind);

@@ -70,9 +70,10 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         }
         if (removed == 0) {
             showLogsError(QStringLiteral("Delete member: %1 has no entry for the gyms %2").arg(uid, names.join(", ")));
-            palvo::raiseNotice(palvo::SnackbarType::warning, &palvo::AppLocalizations::warning,
-                               QStringLiteral("This member is not enrolled in this gym"),
-                               QStringLiteral("Acest membru nu este înscris în această sală"));
+            const palvo::AppLocalizations& t = palvo::appLocalizations();
+            palvo::raiseNotice(palvo::SnackbarType::warning, t.warning(),
+                               t.pick(QStringLiteral("This member is not enrolled in this gym"),
+                                      QStringLiteral("Acest membru nu este înscris în această sală")));
             co_return;
         }
         showLogsInfo(QStringLiteral("Removed %1 from %2 gym(s)").arg(uid).arg(removed));

@@ -3,11 +3,27 @@
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/members/domain/get_members_repository.h"
 #include "app/features/members/domain/member_search.h"
+#include "app/features/members/domain/members_local_repository.h"
 #include "platform/registry/controller_registry.h"
 
+namespace {
+
+QList<palvo::MemberModel> toQList(const std::vector<palvo::MemberModel>& members) {
+    return QList<palvo::MemberModel>(members.begin(), members.end());
+}
+
+std::vector<palvo::MemberModel> toVector(const QList<palvo::MemberModel>& members) {
+    return std::vector<palvo::MemberModel>(members.begin(), members.end());
+}
+
+}  // namespace
+
 AllMembersController::AllMembersController(std::shared_ptr<AllMembersControllerState> state,
+                                           std::shared_ptr<MembersLocalRepository> membersLocalRepository,
                                            std::shared_ptr<GetMembersRepository> getMembersRepository)
-    : state_(std::move(state)), _getMembersRepository(std::move(getMembersRepository)) {}
+    : state_(std::move(state)),
+      _membersLocalRepository(std::move(membersLocalRepository)),
+      _getMembersRepository(std::move(getMembersRepository)) {}
 
 DashboardController& AllMembersController::dashboard() {
     if (!_dashboardController) _dashboardController = &palvo::controllers().find<DashboardController>();
@@ -51,29 +67,28 @@ void AllMembersController::searchMemberEvent(const QString& text) {
     state_->filteredMembers.set(found);
 }
 
-QList<palvo::MemberModel> AllMembersController::notifyStatisticsOfRemoval(const QString& memberId) const {
-    QList<palvo::MemberModel> members = state_->allMembers.value();
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (members[i].id == memberId) {
-            members.removeAt(i);
-            break;
-        }
-    }
-    return members;
+void AllMembersController::loadMembersStatisticsEvent() {
+    const std::vector<palvo::MemberModel> all = toVector(state_->allMembers.value());
+    state_->upcomingBirthdays.assign(_membersLocalRepository->callGetNextBirthdays(all));
+    state_->expiringMembers.assign(_membersLocalRepository->callGetExpiringSubscriptions(all));
+    state_->expiredMembers.assign(_membersLocalRepository->callGetExpiredSubscriptions(all));
+    state_->activeMembers.assign(_membersLocalRepository->callGetActiveSubscriptions(all));
+    state_->activeSubscriptions.assign(_membersLocalRepository->callGetActiveUsersGymModels(state_->activeMembers.value()));
+    state_->pieChartStatistics.assign(_membersLocalRepository->collectActiveMembersStatistics(state_->activeSubscriptions.value()));
 }
 
 void AllMembersController::onUpdateMembersAfterDeleteEvent(const QString& uid) {
-    setBothLists(notifyStatisticsOfRemoval(uid));
+    setBothLists(toQList(_membersLocalRepository->updateMembersListWhenMemberDelete(toVector(state_->allMembers.value()), uid)));
+    // The statistics follow the list: a removed member leaves its card and its pie slice.
+    loadMembersStatisticsEvent();
 }
 
 void AllMembersController::loadMembersAfterUpdatePaymentEvent(const QDate& date, const QString& title,
                                                               const palvo::ValueMap& currentUserSubscription) {
     setBothLists(_getMembersRepository->updateMembersListWithMember(state_->allMembers.value(), date, title,
                                                                     currentUserSubscription));
-    refreshStatisticsAfterPayment();
+    loadMembersStatisticsEvent();
 }
-
-void AllMembersController::refreshStatisticsAfterPayment() {}
 
 void AllMembersController::switchMemberPages(int index) { state_->membersPageIndex.set(index); }
 

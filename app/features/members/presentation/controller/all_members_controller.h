@@ -11,6 +11,7 @@
 
 class DashboardController;
 class GetMembersRepository;
+class MembersLocalRepository;
 
 // The Members page: fetches the current gym's members, searches them by name and keeps the list in
 // step with removals and payments made on the member page.
@@ -18,14 +19,19 @@ class AllMembersController : public palvo::Controller, private LoggerMixin {
     Q_OBJECT
 public:
     AllMembersController(std::shared_ptr<AllMembersControllerState> state,
+                         std::shared_ptr<MembersLocalRepository> membersLocalRepository,
                          std::shared_ptr<GetMembersRepository> getMembersRepository);
 
     AllMembersControllerState& state() const { return *state_; }
+    // The state for views that may outlive a redraw of the page: they keep it alive.
+    const std::shared_ptr<AllMembersControllerState>& sharedState() const { return state_; }
 
     // Fetches the list of the dashboard gym. A reply that a newer fetch overtook is dropped; a
     // failure of the newest one ends the loading state, sets isLoadFailed and is rethrown.
     QCoro::Task<void> getMembersForGymEvent();
     void searchMemberEvent(const QString& text);
+    // Recomputes the statistics' lists and slices from allMembers against the clock of this moment.
+    void loadMembersStatisticsEvent();
     void onUpdateMembersAfterDeleteEvent(const QString& uid);
     void loadMembersAfterUpdatePaymentEvent(const QDate& date, const QString& title,
                                             const palvo::ValueMap& currentUserSubscription);
@@ -35,15 +41,10 @@ public:
 
 private:
     DashboardController& dashboard();
-    // The statistics of the member list are recomputed by the statistics feature; this is where
-    // its recomputation after a payment plugs in.
-    void refreshStatisticsAfterPayment();
     void setBothLists(const QList<palvo::MemberModel>& members);
-    // The member list without the first member whose id is `memberId`. The statistics feature owns
-    // this computation (its list update after a removal); until it is wired here, it is done in place.
-    QList<palvo::MemberModel> notifyStatisticsOfRemoval(const QString& memberId) const;
 
     std::shared_ptr<AllMembersControllerState> state_;
+    std::shared_ptr<MembersLocalRepository> _membersLocalRepository;
     std::shared_ptr<GetMembersRepository> _getMembersRepository;
     QPointer<DashboardController> _dashboardController;
     quint64 fetchGeneration_ = 0;

@@ -4,23 +4,24 @@
 #include "app/core/common_models/pie_chart_statistics_model.h"
 #include "app/core/common_models/subscription_mini_model.h"
 #include "platform/reactive/rx.h"
+#include "platform/reactive/rx_list.h"
 
 #include <QList>
 
 // The Members page: the gym's member list, the search result and the statistics computed from it.
 struct AllMembersControllerState {
-    palvo::Rx<QList<palvo::MemberModel>> upcomingBirthdays;
-    palvo::Rx<QList<palvo::MemberModel>> expiringMembers;
-    palvo::Rx<QList<palvo::MemberModel>> expiredMembers;
-    palvo::Rx<QList<palvo::MemberModel>> activeMembers;
+    palvo::RxList<palvo::MemberModel> upcomingBirthdays;
+    palvo::RxList<palvo::MemberModel> expiringMembers;
+    palvo::RxList<palvo::MemberModel> expiredMembers;
+    palvo::RxList<palvo::MemberModel> activeMembers;
     palvo::Rx<QList<palvo::MemberModel>> allMembers;
     palvo::Rx<QList<palvo::MemberModel>> filteredMembers;
     palvo::Rx<bool> isStatisticsLoading{false};
     palvo::Rx<bool> isLoading{false};
-    palvo::Rx<QList<palvo::SubscriptionMiniModel>> activeSubscriptions;
+    palvo::RxList<palvo::SubscriptionMiniModel> activeSubscriptions;
     // 0 birthdays, 1 expiring, 2 active, 3 inactive.
     palvo::Rx<int> statisticsPageIndex{0};
-    palvo::Rx<QList<palvo::PieChartStatisticsModel>> pieChartStatistics;
+    palvo::RxList<palvo::PieChartStatisticsModel> pieChartStatistics;
     palvo::Rx<bool> isActiveMembersListShown{false};
     // 0 member list, 1 statistics.
     palvo::Rx<int> membersPageIndex{0};

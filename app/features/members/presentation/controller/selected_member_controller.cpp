@@ -147,7 +147,7 @@ QCoro::Task<void> SelectedMemberController::onSwitchSelectedMemberPageEvent(int 
 
 void SelectedMemberController::onGoTopPaymentPage() {
     const bool several = _dashboardController.state().gym.value().hasMultipleSubscriptions.value_or(false);
-    state_->paymentPageController.page.set(several ? 0 : 1);
+    state_->paymentPageController.jumpToPage(several ? 0 : 1);
 }
 
 void SelectedMemberController::setIsPaymentStillActiveEvent(bool flag) { state_->isPaymentStillActive.set(flag); }

@@ -6,6 +6,8 @@
 #include "app/features/members/domain/update_payment_repository.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
+
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/controller_registry.h"
 
@@ -36,9 +38,10 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     // A period that ended before today would be a payment for nothing: the service refuses it, so
     // the administrator is told here instead.
     if (!period || *period < 1) {
-        palvo::raiseNotice(palvo::SnackbarType::warning, &palvo::AppLocalizations::warning,
-                           QStringLiteral("The end of the period must be today or later."),
-                           QStringLiteral("Sfârșitul perioadei trebuie să fie astăzi sau mai târziu."));
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseNotice(palvo::SnackbarType::warning, t.warning(),
+                           t.pick(QStringLiteral("The end of the period must be today or later."),
+                                  QStringLiteral("Sfârșitul perioadei trebuie să fie astăzi sau mai târziu.")));
         co_return;
     }
     const palvo::RegularUserModel user = state_->user.value();
@@ -84,16 +87,20 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     state_->isUpdatingPayment.set(false);
     if (!recorded) {
         // The panel stays open with the choice made, so the administrator can try again.
-        palvo::raiseNotice(palvo::SnackbarType::error, &palvo::AppLocalizations::error_text,
-                           QStringLiteral("The payment could not be recorded."),
-                           QStringLiteral("Plata nu a putut fi înregistrată."));
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseNotice(palvo::SnackbarType::error, t.error_text(),
+                           t.pick(QStringLiteral("The payment could not be recorded."),
+                                  QStringLiteral("Plata nu a putut fi înregistrată.")));
         co_return;
     }
     state_->isExtendPayment.set(false);
     state_->memberPageIndex.set(-1);
 }
 
-void SelectedMemberController::onSwitchPaymentSubPagesEvent(int index) { state_->paymentPageController.page.set(index); }
+void SelectedMemberController::onSwitchPaymentSubPagesEvent(int index) {
+    palvo::runDetached(state_->paymentPageController.animateToPage(index, std::chrono::milliseconds(300), QEasingCurve::InCubic),
+                       QStringLiteral("Payment page"));
+}
 
 bool SelectedMemberController::getHasGymMultipleSubscriptionsEvent() const {
     return _dashboardController.state().gym.value().hasMultipleSubscriptions.value_or(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/page_view/page_controller.h"
 #include "app/core/common_models/gym_user_entry.h"
 #include "app/core/common_models/payment_history.h"
 #include "app/core/common_models/regular_user_model.h"
@@ -12,11 +13,6 @@
 #include <QList>
 #include <QString>
 #include <optional>
-
-// Which of the payment view's two pages is shown. The payment view moves it by code only.
-struct PaymentPageController {
-    palvo::Rx<int> page{0};
-};
 
 // The member page's state: the member shown, the open panel, and what the payment and check-in
 // panels work on.
@@ -32,7 +28,8 @@ struct SelectedMemberState {
     // 0 details, 1 payments, 2 payment update, 3 check-in; -1 none.
     palvo::Rx<int> memberPageIndex{0};
     palvo::Rx<bool> isCheckedInToday{false};
-    PaymentPageController paymentPageController;
+    // The payment view's two pages (the subscription, the period); moved by code only.
+    palvo::PageController paymentPageController;
     palvo::Rx<QString> subscriptionTypeName{QStringLiteral("Standard")};
     palvo::Rx<palvo::GymUserEntryModel> gymEntry;
     palvo::Rx<bool> isShowMorePayments{false};

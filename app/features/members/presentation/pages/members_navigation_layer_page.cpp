@@ -6,10 +6,10 @@
 #include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/theme/app_font_styles.h"
 #include "app/core/theme/palvo_colors.h"
-#include "app/features/dashboard/presentation/widgets/feature_placeholder.h"
 #include "app/features/members/presentation/controller/all_members_controller.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
+#include "app/features/members/presentation/widgets/statistics/statistics_widget_for_navigation_layer.h"
 #include "app/localization/app_localizations.h"
 #include "platform/async/async.h"
 #include "platform/reactive/binding.h"
@@ -68,7 +68,13 @@ void MembersNavigationLayerPage::rebuild() {
     const bool blockList = rights.blockAccessMembersList.value_or(false);
 
     // The list's widgets outlive a redraw of the header: they keep the search and the selection.
+    // The statistics outlive it too while they stay on screen; shown anew they recompute.
     if (membersWidget_) membersWidget_->setParent(nullptr);
+    if (statisticsWidget_) statisticsWidget_->setParent(nullptr);
+    if (loading || failed || pageIndex != 1) {
+        delete statisticsWidget_;
+        statisticsWidget_ = nullptr;
+    }
     delete content_;
     content_ = new QWidget(this);
     layout_->addWidget(content_);
@@ -118,13 +124,17 @@ void MembersNavigationLayerPage::rebuild() {
                                              QStringLiteral("Lista membrilor nu a putut fi încărcată.")),
                                       QStringLiteral("membersLoadFailedText"), content_),
                           1);
+    } else if (pageIndex == 1) {
+        if (!statisticsWidget_)
+            statisticsWidget_ = new StatisticsWidgetForNavigationLayer(membersStatisticsSourceOf(members_, members_.sharedState()));
+        statisticsWidget_->setParent(content_);
+        column->addWidget(statisticsWidget_, 1);
+        statisticsWidget_->show();
     } else if (blockList) {
         column->addWidget(centredText(t.pick(QStringLiteral("You do not have access to the member list."),
                                              QStringLiteral("Nu aveți acces la lista membrilor.")),
                                       QStringLiteral("membersBlockedText"), content_),
                           1);
-    } else if (pageIndex == 1) {
-        column->addWidget(new FeaturePlaceholder(t.pick(QStringLiteral("Statistics"), QStringLiteral("Statistici")), content_), 1);
     } else {
         if (!membersWidget_) membersWidget_ = new MembersWidgetForNavigationLayer(members_, selected_);
         membersWidget_->setParent(content_);

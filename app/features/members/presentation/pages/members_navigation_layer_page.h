@@ -6,6 +6,7 @@ class AllMembersController;
 class MembersWidgetForNavigationLayer;
 class QVBoxLayout;
 class SelectedMemberController;
+class StatisticsWidgetForNavigationLayer;
 
 // The dashboard's Members page: the header with the member count and the statistics switch, and
 // below it the member list with the selected member's page, or the statistics. The list is fetched
@@ -16,6 +17,7 @@ public:
     explicit MembersNavigationLayerPage(QWidget* parent = nullptr);
 
     MembersWidgetForNavigationLayer* membersWidget() const { return membersWidget_; }
+    StatisticsWidgetForNavigationLayer* statisticsWidget() const { return statisticsWidget_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -28,4 +30,5 @@ private:
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
     MembersWidgetForNavigationLayer* membersWidget_ = nullptr;
+    StatisticsWidgetForNavigationLayer* statisticsWidget_ = nullptr;
 };

@@ -3,7 +3,10 @@
 #include <QWidget>
 
 class SelectedMemberController;
-class QStackedWidget;
+
+namespace palvo {
+class AnimatedPageView;
+}
 
 // The payment-update panel: choosing the subscription (page 0) and the period (page 1). The pages
 // move by code only, never by a swipe.
@@ -14,6 +17,5 @@ public:
     int currentPage() const;
 
 private:
-    void showPage(int index);
-    QStackedWidget* pages_;
+    palvo::AnimatedPageView* pages_;
 };

@@ -1,11 +1,10 @@
 #include "app/features/news_feed/data/datasource/news_feed_datasource.h"
 
 #include "app/core/environment_manager/environment_manager.h"
+#include "app/core/notifications_plugin/notification_center/notification_center.h"
 #include "platform/async/async.h"
 #include "platform/firestore/transaction.h"
-#include "platform/settings/deployment_settings.h"
 #include "platform/storage/storage.h"
-#include "platform/value/json_codec.h"
 
 #include <functional>
 
@@ -16,7 +15,6 @@ using palvo::ValueArray;
 using palvo::ValueMap;
 
 const QString kNews = QStringLiteral("news");
-const QString kTopicPath = QStringLiteral("/notifications/v1/palvo/send-notification-to-topic");
 
 bool matches(const Value& item, const QString& content, const Value& date) {
     if (!item.isMap()) return false;
@@ -73,7 +71,8 @@ QCoro::Task<void> NewsFeedDatasource::createNewPostApi(QString adminName, QStrin
         showLogsError("Failed to write new post \nWith error: " + errorText(error) + "!");
         throw;
     }
-    palvo::runDetached(sendTopicNotification(content, gymName, gymName), "Topic notification");
+    palvo::runDetached(palvo::NotificationCenter::instance().sendMultiplePushNotifications(content, gymName, gymName),
+                       "Topic notification");
 }
 
 QCoro::Task<void> NewsFeedDatasource::editPostFromGym(QString gymName, QString newContent, QString oldContent,
@@ -110,18 +109,5 @@ QCoro::Task<QString> NewsFeedDatasource::getAdminImageUrl(QString imageSource) {
     } catch (const std::exception& error) {
         showLogsError("Failed to get the administrator's picture \nWith error: " + errorText(error) + "!");
         throw;
-    }
-}
-
-QCoro::Task<void> NewsFeedDatasource::sendTopicNotification(QString body, QString title, QString topic) {
-    try {
-        const QUrl url(palvo::DeploymentSettings::instance().endpoint(QStringLiteral("cloudFunctions")) + kTopicPath);
-        // Built outside the co_await: braced lists inside it trip the compiler's coroutine support.
-        const palvo::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-        const QByteArray json = palvo::toJson(ValueMap{{"topic", topic}, {"title", title}, {"body", body}});
-        const palvo::HttpResponse response = co_await http_.post(url, headers, json);
-        showLogsInfo("FCM topic Response: " + response.text());
-    } catch (const std::exception&) {
-        // A notification that cannot be sent is dropped: the post has been written already.
     }
 }

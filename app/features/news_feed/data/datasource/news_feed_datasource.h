@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/logger/logger_mixin.h"
-#include "platform/http/http_client.h"
 #include "platform/value/value.h"
 
 #include <QCoroTask>
@@ -30,10 +29,4 @@ public:
     QCoro::Task<void> removePostFromGym(QString content, palvo::Value date, QString gymName);
     // The download link of the administrator's picture in file storage.
     QCoro::Task<QString> getAdminImageUrl(QString imageSource);
-
-    // Asks the cloud-function host to push a notification to every device of `topic`. Never fails.
-    QCoro::Task<void> sendTopicNotification(QString body, QString title, QString topic);
-
-private:
-    palvo::HttpClient http_;
 };

@@ -7,7 +7,12 @@
 #include "app/core/common_controllers/user_controller.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/invoices/presentation/controller/invoices_controller.h"
+#include "app/features/logistics/presentation/controller/gym_access_history_controller.h"
 #include "app/features/logistics/presentation/controller/logistics_controller.h"
+#include "app/features/members/presentation/controller/all_members_controller.h"
+#include "app/features/members/presentation/controller/selected_member_controller.h"
+#include "app/features/sales/presentation/controller/sales_controller.h"
 #include "app/features/profile/domain/profile_repository.h"
 #include "app/localization/app_localizations.h"
 #include "platform/async/async.h"
@@ -34,7 +39,8 @@ ProfileController::ProfileController(std::shared_ptr<ProfileState> state, std::s
       repository_(std::move(repository)),
       accountSecureStorage_(std::move(accountSecureStorage)),
       user_(palvo::controllers().find<UserController>()),
-      dashboard_(palvo::controllers().find<DashboardController>()) {}
+      dashboard_(palvo::controllers().find<DashboardController>()),
+      accessHistory_(palvo::controllers().find<GymAccessHistoryController>()) {}
 
 QCoro::Task<void> ProfileController::onSignOutEvent() {
     // The stored credential goes first: whatever fails later, the next start must not sign this
@@ -78,8 +84,21 @@ void ProfileController::forgetSignedOutAdministrator() {
 }
 
 void ProfileController::forgetMembersOfSignedOutAdministrator() {
-    // The members' controllers (list, statistics and selected member) are removed here, so the next
-    // administrator's look-up builds them with empty states.
+    // Removed controllers keep their registrations: the next administrator's look-ups build them
+    // with empty states. The access history lives on, emptied and back on its year tree.
+    palvo::controllers().remove<SelectedMemberController>();
+    palvo::controllers().remove<AllMembersController>();
+    palvo::controllers().remove<SalesController>();
+    palvo::controllers().remove<InvoicesController>();
+    GymAccessHistoryState& history = accessHistory_.state();
+    history.years.clear();
+    history.monthDays.clear();
+    history.checkInDays.clear();
+    history.dateCheckIns.clear();
+    history.filteredDateCheckIns.clear();
+    history.selectedDate.set(QString());
+    history.pageController.jumpToPage(0);
+    markAccessHistoryForReload();
 }
 
 QCoro::Task<void> ProfileController::onResetPasswordEvent(QString email) {
@@ -137,6 +156,4 @@ QCoro::Task<void> ProfileController::changeGymEvent(QString gymName) {
     markAccessHistoryForReload();
 }
 
-void ProfileController::markAccessHistoryForReload() {
-    // Sets the access history's first-load flag (GymAccessHistoryState::isFirstLoad) to true.
-}
+void ProfileController::markAccessHistoryForReload() { accessHistory_.setIsFirstLoad(true); }

@@ -10,6 +10,7 @@
 
 class AccountSecureStorage;
 class DashboardController;
+class GymAccessHistoryController;
 class ProfileRepository;
 class UserController;
 
@@ -35,7 +36,8 @@ private:
     // The access history loads its data afresh when it is next shown, for the new gym.
     void markAccessHistoryForReload();
     // Nothing of the administrator who signed out stays for the next one: the dashboard's gym,
-    // count, page and panel, today's check-ins, the members' lists and selection.
+    // count, page and panel, today's check-ins, the members' lists and selection, the sales and
+    // invoices of the last month shown, and the access history read so far.
     void forgetSignedOutAdministrator();
     void forgetMembersOfSignedOutAdministrator();
 
@@ -43,4 +45,5 @@ private:
     std::shared_ptr<AccountSecureStorage> accountSecureStorage_;
     UserController& user_;
     DashboardController& dashboard_;
+    GymAccessHistoryController& accessHistory_;
 };

@@ -1,14 +1,11 @@
 #include "app/features/sales/presentation/pages/sales_navigation_layer.h"
 
-#include "app/components/accordions/standard_accordion/palvo_accordion_header.h"
-#include "app/components/buttons/menu_button_section.h"
+#include "app/components/accordions/month_selector/month_selector_accordion.h"
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
 #include "app/components/containers/rebuilding_slot.h"
 #include "app/components/containers/scroll_column.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
-#include "app/core/extensions/month_key.h"
 #include "app/core/theme/app_font_styles.h"
-#include "app/core/theme/palvo_colors.h"
 #include "app/features/sales/presentation/controller/sales_controller.h"
 #include "app/features/sales/presentation/widgets/current_month_preview_widget.h"
 #include "app/features/sales/presentation/widgets/list_of_sold_subscriptions_view.h"
@@ -18,7 +15,6 @@
 #include "platform/async/async.h"
 #include "platform/registry/controller_registry.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <utility>
@@ -38,29 +34,11 @@ QWidget* centredMessage(const QString& text, QWidget* parent) {
 
 QWidget* monthSelector(SalesController& controller, QWidget* parent) {
     SalesState& state = controller.state();
-    QList<QWidget*> rows;
-    const QStringList& months = state.monthNames.value();
-    for (int i = 0; i < months.size(); ++i) {
-        const QString key = months[i];
-        auto* row = new QWidget();
-        auto* column = new QVBoxLayout(row);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new palvo::MenuButtonSection(
-            palvo::monthKeyTitle(key), [&controller, key] { palvo::runDetached(controller.onChangeMonthEvent(key), QStringLiteral("Sales month")); },
-            20, 12));
-        if (i + 1 < months.size()) {
-            auto* divider = new QFrame(row);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1").arg(palvo::colors::divider.name()));
-            column->addWidget(divider);
-        }
-        rows.append(row);
-    }
-    auto* header = new palvo::PalvoAccordionHeader(palvo::monthKeyTitle(state.monthKey.value()), rows, Qt::white, parent);
+    auto* header = palvo::monthSelectorAccordion(
+        state.monthKey.value(), state.monthNames.value(), state.monthSelectorController,
+        [&controller](const QString& key) { palvo::runDetached(controller.onChangeMonthEvent(key), QStringLiteral("Sales month")); },
+        parent);
     header->setObjectName(QStringLiteral("salesMonthSelector"));
-    header->setExpanded(state.monthSelectorController.expanded.value());
-    QObject::connect(header, &palvo::PalvoAccordionHeader::expansionChanged, header,
-                     [&state](bool open) { state.monthSelectorController.expanded.set(open); });
     return header;
 }
 

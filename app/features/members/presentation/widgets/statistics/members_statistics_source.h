@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/core/common_models/member.h"
@@ -25,17 +26,22 @@ struct MembersStatisticsSource {
     std::function<void(bool)> onSetIsActiveMembersEvent;
 };
 
-// The source over a controller whose `state` (a shared pointer) holds the lists under the names
-// above and which offers the three events: the member list's controller, or a stand-in in tests.
-template <class Controller>
-MembersStatisticsSource membersStatisticsSourceOf(Controller& controller) {
-    const auto state = controller.state;
+// The members as a std::vector, whichever list type holds them.
+template <class List>
+std::vector<palvo::MemberModel> membersAsVector(const List& members) {
+    return std::vector<palvo::MemberModel>(members.begin(), members.end());
+}
+
+// The source over a controller and the state that holds the lists under the names above; the
+// controller offers the three events: the member list's controller, or a stand-in in tests.
+template <class Controller, class State>
+MembersStatisticsSource membersStatisticsSourceOf(Controller& controller, std::shared_ptr<State> state) {
     Controller* owner = &controller;
-    return {.allMembers = [state] { return state->allMembers.value(); },
-            .upcomingBirthdays = [state] { return state->upcomingBirthdays.value(); },
-            .expiringMembers = [state] { return state->expiringMembers.value(); },
-            .expiredMembers = [state] { return state->expiredMembers.value(); },
-            .activeMembers = [state] { return state->activeMembers.value(); },
+    return {.allMembers = [state] { return membersAsVector(state->allMembers.value()); },
+            .upcomingBirthdays = [state] { return membersAsVector(state->upcomingBirthdays.value()); },
+            .expiringMembers = [state] { return membersAsVector(state->expiringMembers.value()); },
+            .expiredMembers = [state] { return membersAsVector(state->expiredMembers.value()); },
+            .activeMembers = [state] { return membersAsVector(state->activeMembers.value()); },
             .pieChartStatistics = [state] { return state->pieChartStatistics.value(); },
             .statisticsPageIndex = [state] { return state->statisticsPageIndex.value(); },
             .isActiveMembersListShown = [state] { return state->isActiveMembersListShown.value(); },
@@ -43,4 +49,10 @@ MembersStatisticsSource membersStatisticsSourceOf(Controller& controller) {
             .loadMembersStatisticsEvent = [owner] { owner->loadMembersStatisticsEvent(); },
             .onSwapStatisticsSubPagesEvent = [owner](int index) { owner->onSwapStatisticsSubPagesEvent(index); },
             .onSetIsActiveMembersEvent = [owner](bool shown) { owner->onSetIsActiveMembersEvent(shown); }};
+}
+
+// The same over a controller whose `state` member (a shared pointer) holds the lists.
+template <class Controller>
+MembersStatisticsSource membersStatisticsSourceOf(Controller& controller) {
+    return membersStatisticsSourceOf(controller, controller.state);
 }

@@ -23,8 +23,11 @@ QWidget* listOf(int index, const MembersStatisticsSource& source) {
     }
 }
 
+// The margins of the member list's panels: with the dashboard's menu and the Members header above,
+// any more would make the page taller than the window, which then grows to fit it, without end.
 palvo::SubFeaturePresentationContainer* panel(QWidget* page, std::optional<int> width, int height, QWidget* parent) {
-    return new palvo::SubFeaturePresentationContainer({.page = page, .width = width, .height = height}, parent);
+    return new palvo::SubFeaturePresentationContainer(
+        {.right = 0, .top = 16, .bottom = 0, .page = page, .width = width, .height = height}, parent);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/features/invoices/presentation/widgets/invoices_preview_column.h"
 #include "app/localization/app_localizations.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/dashboard/presentation/controller/dashboard_page_visits.h"
 #include "platform/async/async.h"
 #include "platform/registry/controller_registry.h"
 
@@ -41,15 +42,8 @@ InvoicesNavigationLayer::InvoicesNavigationLayer(QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    // Only a move of the dashboard onto this page is a new visit (not a window shown again).
-    const DashboardState& dashboard = palvo::controllers().find<DashboardController>().state();
-    shownPage_ = dashboard.pageIndex.value();
-    visits_ = dashboard.pageIndex.subscribe([this, &dashboard](int index) {
-        const int previous = std::exchange(shownPage_, index);
-        const auto& pages = dashboard.pages.value();
-        const auto isThis = [&](int i) { return pages.contains(i) && pages.at(i) == DashboardPageKind::invoices; };
-        if (isThis(index) && !isThis(previous)) build();
-    });
+    visits_ = watchDashboardVisits(palvo::controllers().find<DashboardController>().state(), DashboardPageKind::invoices,
+                                   [this] { build(); });
 }
 
 void InvoicesNavigationLayer::build() {

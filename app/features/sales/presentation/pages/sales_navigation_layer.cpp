@@ -12,6 +12,7 @@
 #include "app/features/sales/presentation/widgets/sales_statistics_widget.h"
 #include "app/localization/app_localizations.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
+#include "app/features/dashboard/presentation/controller/dashboard_page_visits.h"
 #include "platform/async/async.h"
 #include "platform/registry/controller_registry.h"
 
@@ -71,15 +72,8 @@ SalesNavigationLayer::SalesNavigationLayer(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    // Only a move of the dashboard onto this page is a new visit (not a window shown again).
-    const DashboardState& dashboard = palvo::controllers().find<DashboardController>().state();
-    shownPage_ = dashboard.pageIndex.value();
-    visits_ = dashboard.pageIndex.subscribe([this, &dashboard](int index) {
-        const int previous = std::exchange(shownPage_, index);
-        const auto& pages = dashboard.pages.value();
-        const auto isThis = [&](int i) { return pages.contains(i) && pages.at(i) == DashboardPageKind::sales; };
-        if (isThis(index) && !isThis(previous)) build();
-    });
+    visits_ = watchDashboardVisits(palvo::controllers().find<DashboardController>().state(), DashboardPageKind::sales,
+                                   [this] { build(); });
 }
 
 void SalesNavigationLayer::build() {

@@ -17,5 +17,4 @@ private:
     // Each visit starts afresh (a new controller at the current month), as the page stays built in
     // the dashboard's page view between visits.
     palvo::Subscription visits_;
-    int shownPage_ = -1;  // the dashboard's page index at the last change
 };

@@ -1,6 +1,7 @@
 #include "app/features/logistics/presentation/pages/logistics_page.h"
 
 #include "app/components/cards/statistics_card_view.h"
+#include "app/components/containers/scroll_column.h"
 #include "app/components/svg/svg_picture.h"
 #include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/theme/app_font_styles.h"
@@ -54,21 +55,10 @@ LogisticsPage::LogisticsPage(QWidget* parent)
     header->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/checks.svg"), {28, 28}, std::nullopt, list_));
     column->addLayout(header);
 
-    scroll_ = new QScrollArea(list_);
+    scroll_ = palvo::scrollColumn(list_, &cardColumn_);
     scroll_->setObjectName(QStringLiteral("todayList"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* cards = new QWidget(scroll_);
-    // The list is as wide as the viewport, whether or not the scroll bar shows: the cards' natural
-    // width must not push their right edge under the bar.
-    cards->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cardColumn_ = new QVBoxLayout(cards);
     cardColumn_->setContentsMargins(0, 0, 0, 25);
-    cardColumn_->setSpacing(0);
     cardColumn_->addStretch(1);
-    scroll_->setWidget(cards);
     column->addWidget(scroll_, 1);
 
     stack_->addWidget(blocked_);

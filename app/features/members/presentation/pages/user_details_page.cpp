@@ -1,6 +1,7 @@
 #include "app/features/members/presentation/pages/user_details_page.h"
 
 #include "app/components/buttons/data_button_with_column/display_data_button.h"
+#include "app/components/containers/scroll_column.h"
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/localization/app_localizations.h"
 #include "platform/clock/clock.h"
@@ -23,18 +24,12 @@ UserDetailsPage::UserDetailsPage(const palvo::RegularUserModel& user, const palv
     const auto& t = palvo::appLocalizations();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The content is as wide as the panel: long values wrap instead of widening the rows past its edge.
+    QVBoxLayout* rows = nullptr;
+    auto* scroll = palvo::scrollColumn(this, &rows);
     outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    // As wide as the panel: long values wrap instead of widening the rows past its edge.
-    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* rows = new QVBoxLayout(body);
+    QWidget* body = rows->parentWidget();
     rows->setContentsMargins(22, 0, 22, 22);
-    rows->setSpacing(0);
 
     bool first = true;
     auto add = [&](const QString& key, palvo::DisplayDataButton::Options options) {
@@ -86,5 +81,4 @@ UserDetailsPage::UserDetailsPage(const palvo::RegularUserModel& user, const palv
     signedRow(QStringLiteral("hasPersonalAgreement"), t.pick(QStringLiteral("Personal Agreement"), QStringLiteral("Acord personal")),
               user.hasPersonalAgreement);
     rows->addStretch(1);
-    scroll->setWidget(body);
 }

@@ -112,6 +112,7 @@ public:
     Value& operator[](const QString& key);  // inserts null when absent
     bool remove(const QString& key);
     std::size_t size() const { return entries_.size(); }
+    void reserve(std::size_t count) { entries_.reserve(count); }
     bool empty() const { return entries_.empty(); }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }

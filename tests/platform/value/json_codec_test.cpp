@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"map_looking_like_a_tag", Value(ValueMap{{"__bytes__", "not base64!"}}),
                   "{\"__map__\":{\"__bytes__\":\"not base64!\"}}"},
         RoundTrip{"map_looking_like_map_tag", Value(ValueMap{{"__map__", 1}}), "{\"__map__\":{\"__map__\":1}}"},
-        RoundTrip{"tag_key_among_others", Value(ValueMap{{"__bytes__", 1}, {"b", 2}}), "{\"__bytes__\":1,\"b\":2}"}),
+        RoundTrip{"tag_key_among_others", Value(ValueMap{{"__bytes__", 1}, {"b", 2}}), "{\"__bytes__\":1,\"b\":2}"},
+        RoundTrip{"map_tag_key_among_others", Value(ValueMap{{"__map__", Value::bytes(QByteArray("\x00\xff\x10", 3))}, {"b", 1}}),
+                  "{\"__map__\":{\"__bytes__\":\"AP8Q\"},\"b\":1}"},
+        RoundTrip{"escapes", Value("\x01/\\\t\r\b\f\U0001F600"), "\"\\u0001/\\\\\\t\\r\\b\\f\U0001F600\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonCodec, NanRoundTripsAsNan) {
@@ -81,6 +84,16 @@ TEST(JsonCodec, RealsRoundTripExactly) {
         ASSERT_TRUE(back.isDouble());
         EXPECT_EQ(back.toDouble(), d);
     }
+}
+
+TEST(JsonCodec, TheLastOfRepeatedKeysHoldsInTheFirstPlace) {
+    const Value read = fromJson(R"({"a":1,"b":2,"a":3})");
+    EXPECT_EQ(read.toMap().keys(), QStringList({"a", "b"}));
+    EXPECT_EQ(read.toMap().find("a")->toInt(), 3);
+}
+
+TEST(JsonCodec, ReadsEscapesAndSurrogatePairs) {
+    EXPECT_EQ(fromJson(R"("\u00e9\ud83d\ude00\/")").toString(), QString::fromUtf8("\u00e9\U0001F600/"));
 }
 
 TEST(JsonCodec, ReadsIntegersAsIntAndRealsAsDouble) {
@@ -117,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"single_quotes", "{'a':1}", "malformed JSON"},
         Malformed{"bad_utf8", "\"\xff\"", "malformed JSON"},
         Malformed{"integer_too_big", "18446744073709551615", "integer within 64 bits"},
+        Malformed{"integer_beyond_unsigned", "18446744073709551616", "integer within 64 bits"},
+        Malformed{"real_too_big", "1e400", "malformed JSON"},
+        Malformed{"lone_surrogate", "\"\\ud800\"", "malformed JSON"},
+        Malformed{"encoded_surrogate", "\"\xed\xa0\x80\"", "malformed JSON"},
+        Malformed{"control_character", "\"a\tb\"", "malformed JSON"},
+        Malformed{"trailing_comma", "[1,]", "malformed JSON"},
+        Malformed{"leading_zero", "01", "malformed JSON"},
         Malformed{"bad_base64", "{\"__bytes__\":\"@@@\"}", "invalid base64"},
         Malformed{"bytes_not_string", "{\"__bytes__\":1}", "base64 string"},
         Malformed{"timestamp_missing_nanos", "{\"__timestamp__\":{\"seconds\":1,\"x\":2}}", "nanos"},

@@ -141,7 +141,7 @@ QStringList splitPath(const QString& path) {
 }
 
 QString collectionPathOf(const QString& documentPath) { return documentPath.section('/', 0, -2); }
-QString idOf(const QString& path) { return path.section('/', -1); }
+QString idOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 QStringList splitFieldPath(const QString& fieldPath) {
     if (fieldPath.isEmpty()) invalid("field path must not be empty");

@@ -4,6 +4,8 @@
 #include "platform/firestore/backend.h"
 
 #include <QRegularExpression>
+#include <cstdio>
+#include <ctime>
 #include <map>
 
 #include <algorithm>
@@ -29,10 +31,17 @@ Value textOrNull(const ValueMap& map, const QString& key) {
     return value && value->isString() ? *value : Value();
 }
 
-// Stored timestamps are local moments; the members' dates are the local calendar day.
+// Stored timestamps are local moments; the members' dates are the local calendar day. localtime_r
+// reads the time zone once, where QDateTime's local time looks at the zone file on every call, which
+// for a whole gym's list costs more than everything else in it.
 Value dayOf(const Value* value) {
     if (!value || !value->isTimestamp()) return Value();
-    return QDateTime::fromSecsSinceEpoch(value->toTimestamp().seconds).date().toString(Qt::ISODate);
+    const std::time_t seconds = std::time_t(value->toTimestamp().seconds);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return Value();
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return QString::fromLatin1(text, length);
 }
 
 Value timestampOf(const QDateTime& moment) { return Timestamp{moment.toSecsSinceEpoch(), 0}; }
@@ -55,14 +64,14 @@ const ValueArray& arrayAt(const ValueMap& map, const QString& key) {
 ValueMap memberJson(const StoredDocument& document, const Value& gymCode) {
     const ValueMap& data = document.data;
     Value subscription;
-    if (const ValueMap* entry = entryWith(arrayAt(data, "gym_subscriptions"), "code", gymCode))
-        subscription = ValueMap{{"subscriptionTypeName", textOrNull(*entry, "subscriptionTypeName")},
-                                {"next_payment", dayOf(entry->find("next_payment"))}};
-    return ValueMap{{"id", firestore::idOf(document.path)},
-                    {"name", textOrNull(data, "name")},
-                    {"email", textOrNull(data, "email")},
-                    {"date_of_birth", dayOf(data.find("date_of_birth"))},
-                    {"subscription", subscription}};
+    if (const ValueMap* entry = entryWith(arrayAt(data, QStringLiteral("gym_subscriptions")), QStringLiteral("code"), gymCode))
+        subscription = ValueMap{{QStringLiteral("subscriptionTypeName"), textOrNull(*entry, QStringLiteral("subscriptionTypeName"))},
+                                {QStringLiteral("next_payment"), dayOf(entry->find(QStringLiteral("next_payment")))}};
+    return ValueMap{{QStringLiteral("id"), firestore::idOf(document.path)},
+                    {QStringLiteral("name"), textOrNull(data, QStringLiteral("name"))},
+                    {QStringLiteral("email"), textOrNull(data, QStringLiteral("email"))},
+                    {QStringLiteral("date_of_birth"), dayOf(data.find(QStringLiteral("date_of_birth")))},
+                    {QStringLiteral("subscription"), subscription}};
 }
 
 // The fourteen keys of a payment, checked before anything is written.

@@ -5,7 +5,7 @@
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
 #include "app/features/members/data/datasource/get_members_datasource.h"
-#include "services/local/local_services.h"
+#include "services/local/local_deployment.h"
 #include "services/local/member_services.h"
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
@@ -16,6 +16,8 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 using namespace palvo;
 using namespace palvo::test;
 
@@ -24,43 +26,42 @@ namespace {
 constexpr int kMembers = 10000;
 const QString kGymName = QStringLiteral("Central");
 
-// The store, the member-list service over it and the Members page of a signed-in administrator.
+// The gym's store file as the console finds it at start: written beforehand, by another thread, so
+// that writing it leaves nothing in the heap of the thread under measure.
+void writeGym(const QString& path) {
+    GymFullModel gym;
+    gym.name = kGymName;
+    gym.code = 1;
+    gym.locations = QList<ValueMap>{ValueMap{{"name", kGymName}, {"isPrincipal", true}}};
+    std::vector<Write> writes{Write{Write::Kind::Set, "gyms/" + kGymName, WriteData(gym.toJson())}};
+    const QStringList first = {"Ana", "Ioana", "Mihai", "Andrei", "Elena", "Bogdan", "Maria", "Radu"};
+    const QStringList last = {"Pop", "Marin", "Ionescu", "Dumitru", "Stan", "Toma", "Rusu", "Munteanu"};
+    for (int i = 0; i < kMembers; ++i) {
+        const QString uid = QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'));
+        const ValueMap entry{{"code", 1}, {"name", kGymName}, {"subscriptionTypeName", "Standard"},
+                             {"next_payment", Timestamp{QDateTime(kToday.addDays(i % 60 - 20), QTime()).toSecsSinceEpoch(), 0}}};
+        writes.push_back(Write{Write::Kind::Set, "users/" + uid,
+                               WriteData(ValueMap{{"email", uid + "@example.test"},
+                                                  {"name", first[i % 8] + " " + last[(i / 8) % 8] + " " + QString::number(i)},
+                                                  {"user_ID", uid},
+                                                  {"date_of_birth", Timestamp{631152000 + i * 86400LL, 0}},
+                                                  {"gym_subscriptions", ValueArray{entry}},
+                                                  {"gymIds", ValueArray{1}}})});
+    }
+    SqliteBackend::open(path)->commit(writes);
+}
+
+// The local deployment over that file (the member-list service on its own thread, as in the console)
+// and the Members page of a signed-in administrator.
 struct TenThousandMembers {
     TenThousandMembers() {
         clock::setFixed(QDateTime(kToday, QTime(10, 0)));
-        backend = SqliteBackend::openInMemory();
+        std::thread(writeGym, dir.filePath("firestore.sqlite")).join();
+        deployment = std::make_unique<services::LocalDeployment>(
+            DeploymentSettings::load(QCoreApplication::applicationDirPath() + "/../data/deployment.json"), dir.path());
+        backend = deployment->documents();
+        DeploymentSettings::setInstance(deployment->settings());
         Firestore::setDefault(backend);
-        GymFullModel gym;
-        gym.name = kGymName;
-        gym.code = 1;
-        gym.locations = QList<ValueMap>{ValueMap{{"name", kGymName}, {"isPrincipal", true}}};
-        std::vector<Write> writes{Write{Write::Kind::Set, "gyms/" + kGymName, WriteData(gym.toJson())}};
-        const QStringList first = {"Ana", "Ioana", "Mihai", "Andrei", "Elena", "Bogdan", "Maria", "Radu"};
-        const QStringList last = {"Pop", "Marin", "Ionescu", "Dumitru", "Stan", "Toma", "Rusu", "Munteanu"};
-        for (int i = 0; i < kMembers; ++i) {
-            const QString uid = QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'));
-            const ValueMap entry{{"code", 1}, {"name", kGymName}, {"subscriptionTypeName", "Standard"},
-                                 {"next_payment", Timestamp{QDateTime(kToday.addDays(i % 60 - 20), QTime()).toSecsSinceEpoch(), 0}}};
-            writes.push_back(Write{Write::Kind::Set, "users/" + uid,
-                                   WriteData(ValueMap{{"email", uid + "@example.test"},
-                                                      {"name", first[i % 8] + " " + last[(i / 8) % 8] + " " + QString::number(i)},
-                                                      {"user_ID", uid},
-                                                      {"date_of_birth", Timestamp{631152000 + i * 86400LL, 0}},
-                                                      {"gym_subscriptions", ValueArray{entry}},
-                                                      {"gymIds", ValueArray{1}}})});
-        }
-        backend->commit(writes);
-
-        const DeploymentSettings built =
-            DeploymentSettings::load(QCoreApplication::applicationDirPath() + "/../data/deployment.json");
-        const services::ServiceConfig config = services::ServiceConfig::fromSettings(built);
-        serviceStore = std::make_unique<services::ServiceStore>(dir.path());
-        server = std::make_unique<services::LocalServices>(config, *serviceStore);
-        server->start();
-        services::addMemberRoutes(*server, config, *backend);
-        DeploymentSettings settings = built;
-        settings.setLocalBaseUrl(server->baseUrl());
-        DeploymentSettings::setInstance(settings);
 
         controllers().reset();
         injector().reset();
@@ -90,9 +91,8 @@ struct TenThousandMembers {
     AllMembersController& members() const { return controllers().find<AllMembersController>(); }
 
     QTemporaryDir dir;
+    std::unique_ptr<services::LocalDeployment> deployment;
     std::shared_ptr<Backend> backend;
-    std::unique_ptr<services::ServiceStore> serviceStore;
-    std::unique_ptr<services::LocalServices> server;
     QWidget window;
     MembersNavigationLayerPage* page = nullptr;
 };

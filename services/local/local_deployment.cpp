@@ -107,8 +107,12 @@ void LocalDeployment::stop() {
 }
 
 bool LocalDeployment::seedDemoIfEmpty() {
-    return seedDemo(*documents_, *store_, settings_.endpoint("storage"), settings_.parameter("storageBucket"),
-                    settings_.demo("adminEmail"), settings_.demo("adminPassword"), QDateTime::currentDateTime());
+    const bool seeded = seedDemo(*documents_, *store_, settings_.endpoint("storage"),
+                                 settings_.parameter("storageBucket"), settings_.demo("adminEmail"),
+                                 settings_.demo("adminPassword"), QDateTime::currentDateTime());
+    // The demo gym fills a log many times the usual size; left there, every later start reads it all.
+    if (seeded) documents_->checkpoint();
+    return seeded;
 }
 
 }  // namespace palvo::services

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -59,6 +60,16 @@ TEST(LocalDeployment, SignInWorksThroughTheServicesThread) {
                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
         EXPECT_TRUE(answer.startsWith(QByteArray("HTTP/1.1 ") + status)) << answer.constData();
     }
+}
+
+TEST(LocalDeployment, SeedingLeavesNoWriteAheadLogForTheNextStartToRead) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(builtSettings(), dir.path());
+    ASSERT_TRUE(deployment.seedDemoIfEmpty());
+    const QFileInfo log(QDir(dir.path()).filePath("firestore.sqlite-wal"));
+    EXPECT_TRUE(!log.exists() || log.size() == 0) << log.size();
+    EXPECT_GT(QFileInfo(QDir(dir.path()).filePath("firestore.sqlite")).size(), 1 << 20);
+    EXPECT_FALSE(deployment.seedDemoIfEmpty());
 }
 
 TEST(LocalDeployment, NarrowsAnOpenDataFolderAndItsFiles) {

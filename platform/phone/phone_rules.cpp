@@ -1,37 +1,15 @@
 #include "platform/phone/phone_rules.h"
 
+#include "platform/module_loader/module_loader.h"
 #include "platform/phone/phone_rules_engine.h"
-
-#include <dlfcn.h>
-
-#include <stdexcept>
 
 namespace palvo::phone {
 
 namespace {
 
-// The module sits beside this library, wherever the program that loaded it lives.
-std::string moduleBesideThisLibrary() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&moduleBesideThisLibrary), &info) == 0 || !info.dli_fname)
-        throw std::runtime_error("phone numbers: cannot tell where libpalvo_phone is");
-    const std::string self = info.dli_fname;
-    const auto slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "libpalvo_phone_rules.so";
-}
-
-const RulesEngine& load() {
-    const std::string path = moduleBesideThisLibrary();
-    // Kept for the life of the process, like a library linked at start.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!module) throw std::runtime_error("phone numbers: cannot load " + path + ": " + dlerror());
-    const auto entry = reinterpret_cast<RulesEngineEntry>(dlsym(module, kRulesEngineEntry));
-    if (!entry) throw std::runtime_error("phone numbers: " + path + " has no " + kRulesEngineEntry);
-    return *entry();
-}
-
 const RulesEngine& engine() {
-    static const RulesEngine& loaded = load();
+    static const RulesEngine& loaded = *reinterpret_cast<RulesEngineEntry>(
+        moduleEntry(reinterpret_cast<const void*>(&countryCodeForRegion), "libpalvo_phone_rules.so", kRulesEngineEntry))();
     return loaded;
 }
 

@@ -2,31 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <link.h>
-
-#include <string>
+#include "tests/support/test_support.h"
 
 using namespace palvo::phone;
 
 namespace {
 
-bool libphonenumberIsLoaded() {
-    bool found = false;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            if (info->dlpi_name && std::string(info->dlpi_name).find("libphonenumber") != std::string::npos)
-                *static_cast<bool*>(data) = true;
-            return 0;
-        },
-        &found);
-    return found;
-}
-
 // One test program: the first call is the one that loads the rules.
 TEST(PhoneRules, AreLoadedOnFirstUseAndAnswerForEveryCountry) {
-    EXPECT_FALSE(libphonenumberIsLoaded());
+    EXPECT_FALSE(palvo::test::libraryIsLoaded("libphonenumber"));
     EXPECT_EQ(countryCodeForRegion("RO"), 40);
-    EXPECT_TRUE(libphonenumberIsLoaded());
+    EXPECT_TRUE(palvo::test::libraryIsLoaded("libphonenumber"));
 
     EXPECT_EQ(countryCodeForRegion("XX"), 0);
     EXPECT_EQ(regionForCountryCode(44), "GB");

@@ -1,4 +1,5 @@
-#include "platform/secure_storage/secret_service_store.h"
+// The module palvo_secure_storage loads on first use; the only code that sees libsecret and GLib.
+#include "platform/secure_storage/secret_service_module.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -128,9 +129,7 @@ bool busSays(GDBusConnection* bus, const char* method, const std::function<bool(
     return answer;
 }
 
-}  // namespace
-
-bool secretServiceIsPresent() {
+bool isPresent() {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (error) g_error_free(error);
@@ -153,8 +152,8 @@ bool secretServiceIsPresent() {
     return present;
 }
 
-QCoro::Task<void> writeSecretServiceCredential(QString target, QByteArray blob) {
-    if (!secretServiceIsPresent())
+QCoro::Task<void> writeCredential(QString target, QByteArray blob) {
+    if (!isPresent())
         throw SecretServiceMissing("Storing the credential in the Secret Service failed: this desktop has no Secret Service");
     auto pending = std::make_shared<Pending>(target);
     SecretValue* value = secret_value_new(blob.constData(), blob.size(), "application/octet-stream");
@@ -173,8 +172,8 @@ QCoro::Task<void> writeSecretServiceCredential(QString target, QByteArray blob) 
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> readSecretServiceCredential(QString target) {
-    if (!secretServiceIsPresent()) co_return std::nullopt;
+QCoro::Task<std::optional<QByteArray>> readCredential(QString target) {
+    if (!isPresent()) co_return std::nullopt;
     auto pending = std::make_shared<Pending>(target);
     secret_service_lookup(nullptr, credentialSchema(), pending->attributes, pending->cancellable, onReady,
                           handOver(pending));
@@ -192,4 +191,11 @@ QCoro::Task<std::optional<QByteArray>> readSecretServiceCredential(QString targe
     co_return blob;
 }
 
+constexpr secret_service::Module kModule{isPresent, writeCredential, readCredential};
+
+}  // namespace
 }  // namespace palvo
+
+extern "C" __attribute__((visibility("default"))) const palvo::secret_service::Module* palvo_secret_service_module() {
+    return &palvo::kModule;
+}

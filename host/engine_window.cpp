@@ -1,14 +1,48 @@
 #include "host/engine_window.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
 namespace palvo::host {
 
-EngineWindow::EngineWindow(EngineProject project, PluginRegistration registerPlugins)
-    : project_(std::move(project)), registerPlugins_(std::move(registerPlugins)) {}
+namespace {
+
+// Runs `work` once, when the window's first frame is drawn.
+class FirstFrameWatcher : public QObject {
+public:
+    FirstFrameWatcher(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window draws itself and its children in answer to an update request (opaque children
+        // may keep it from getting a paint event of its own).
+        if (event->type() == QEvent::UpdateRequest) {
+            watched->removeEventFilter(this);
+            // Queued: the frame this request draws is finished first.
+            QTimer::singleShot(0, this, [this] {
+                work_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+}  // namespace
+
+EngineWindow::EngineWindow(EngineProject project, PluginRegistration registerPlugins, Work afterFirstFrame)
+    : project_(std::move(project)),
+      registerPlugins_(std::move(registerPlugins)),
+      afterFirstFrame_(std::move(afterFirstFrame)) {}
 
 bool EngineWindow::fail(const QString& reason) {
     error_ = reason;
@@ -56,6 +90,7 @@ bool EngineWindow::CreateTopLevelWindow(const QString& title, int x, int y, int 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
     content_->setFocus();
+    if (afterFirstFrame_) new FirstFrameWatcher(window_.get(), afterFirstFrame_);
     // Shown now rather than when the application has drawn, so a slow start never hides the window.
     window_->showNormal();
 

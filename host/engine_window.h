@@ -40,7 +40,9 @@ public:
 
 private:
     bool fail(const QString& reason);
-    AppEntry loadApplication();
+    QString applicationFile() const;
+    // The entry point of the library once loading it has ended (`loaded` tells how).
+    AppEntry entryOf(const QString& file, bool loaded);
 
     EngineProject project_;
     PluginRegistration registerPlugins_;

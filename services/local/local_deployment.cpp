@@ -94,7 +94,16 @@ LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QStri
     settings_.setLocalBaseUrl(baseUrl_);
 }
 
-LocalDeployment::~LocalDeployment() { stop(); }
+LocalDeployment::~LocalDeployment() {
+    stop();
+    // The console may hold the store until the process ends, so SQLite's own fold-back on the last
+    // close never runs: without this the next start would read the whole session's log again.
+    try {
+        documents_->checkpoint();
+    } catch (const std::exception& error) {
+        qWarning("local deployment: %s", error.what());
+    }
+}
 
 void LocalDeployment::stop() {
     if (!thread_) return;

@@ -40,10 +40,7 @@ std::shared_ptr<palvo::KeyValueStore> appKeyValueStore() { return keyValueStore(
 
 extern "C" int palvo_app_main(QWidget* contentArea, int, char**) {
     palvo::setErrorPresenter([](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        palvo::Themes::loadFonts(palvo::Themes::fontDir());
-        palvo::Themes::apply(*app);
-    }
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) palvo::Themes::apply(*app);
     palvo::runDetached(startUp(contentArea), "start-up");
     return 0;
 }

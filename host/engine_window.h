@@ -20,8 +20,11 @@ using AppEntry = int (*)(QWidget* contentArea, int argc, char** argv);
 class EngineWindow {
 public:
     using PluginRegistration = std::function<void()>;
+    using Work = std::function<void()>;
 
-    explicit EngineWindow(EngineProject project, PluginRegistration registerPlugins);
+    // `afterFirstFrame` runs once the window has drawn its first frame: the plugins' work that the
+    // first frame does not need.
+    explicit EngineWindow(EngineProject project, PluginRegistration registerPlugins, Work afterFirstFrame = {});
     EngineWindow(const EngineWindow&) = delete;
     EngineWindow& operator=(const EngineWindow&) = delete;
 
@@ -37,10 +40,13 @@ public:
 
 private:
     bool fail(const QString& reason);
-    AppEntry loadApplication();
+    QString applicationFile() const;
+    // The entry point of the library once loading it has ended (`loaded` tells how).
+    AppEntry entryOf(const QString& file, bool loaded);
 
     EngineProject project_;
     PluginRegistration registerPlugins_;
+    Work afterFirstFrame_;
     QLibrary library_;
     // After library_, so the window and the application's widgets go before the code they run.
     std::unique_ptr<QWidget> window_;

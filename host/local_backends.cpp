@@ -47,6 +47,10 @@ void registerConnectivity() {
     setConnectivity(b.connectivity.get());
 }
 
+void startAfterFirstFrame() {
+    if (auto& connectivity = backends().connectivity) connectivity->loadBackend();
+}
+
 void registerCloudCore() {
     // The authentication and file-storage clients need the cloud options the app passes at start.
     CloudApp::setInitializer([](const CloudOptions& options) -> QCoro::Task<void> {

@@ -8,9 +8,13 @@ namespace palvo::host {
 // The document store. For the local deployment this opens the store in the data folder and starts
 // the local services.
 void registerDocumentStore();
+// Registers the connectivity service at once; its system back end loads in startAfterFirstFrame.
 void registerConnectivity();
 // The cloud core; it builds the authentication and file-storage clients when the app initialises it,
 // as they need the cloud options the app passes.
 void registerCloudCore();
+
+// The back ends' work that the window's first frame does not need.
+void startAfterFirstFrame();
 
 }  // namespace palvo::host

@@ -3,6 +3,7 @@
 
 #include "host/engine_project.h"
 #include "host/engine_window.h"
+#include "host/local_backends.h"
 #include "host/register_all_plugins.h"
 #include "platform/settings/deployment_settings.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     }
 
     palvo::host::EngineWindow window(palvo::host::MakeEngineProject("data", std::move(arguments)),
-                                     palvo::host::RegisterAllPlugins);
+                                     palvo::host::RegisterAllPlugins, palvo::host::startAfterFirstFrame);
     if (!window.CreateTopLevelWindow(QStringLiteral("Palvo Admin"), 10, 10, 1280, 720)) {
         std::fprintf(stderr, "palvo_web: %s\n", qPrintable(window.error()));
         return 1;

@@ -28,7 +28,8 @@ QList<ConnectivityKind> kindsOf(const QNetworkInformation* info) {
 }
 }  // namespace
 
-SystemConnectivity::SystemConnectivity(QObject* parent) : Connectivity(parent) {
+void SystemConnectivity::loadBackend() {
+    if (backend_) return;
     backend_ = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
     auto* info = QNetworkInformation::instance();
     if (!backend_ || !info) {
@@ -71,6 +72,8 @@ Connectivity* registered = nullptr;
 Connectivity& connectivity() {
     if (registered) return *registered;
     static SystemConnectivity fallback;
+    static const bool loaded = (fallback.loadBackend(), true);
+    (void)loaded;
     return fallback;
 }
 

@@ -27,11 +27,15 @@ signals:
     void changed(const QList<ConnectivityKind>& kinds);
 };
 
-// QNetworkInformation when a back end loads; otherwise never reports anything (and never fails).
+// QNetworkInformation once loadBackend() has found a back end; until then, or when none loads, it
+// never reports anything (and never fails). Loading takes several milliseconds (a plugin and the
+// system bus), so the host does it after the window's first frame.
 class SystemConnectivity : public Connectivity {
     Q_OBJECT
 public:
-    explicit SystemConnectivity(QObject* parent = nullptr);
+    using Connectivity::Connectivity;
+    // Loads the system's back end and reports its changes from then on; once is enough.
+    void loadBackend();
     QList<ConnectivityKind> current() const override;
     bool hasBackend() const { return backend_; }
 

@@ -94,7 +94,16 @@ LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QStri
     settings_.setLocalBaseUrl(baseUrl_);
 }
 
-LocalDeployment::~LocalDeployment() { stop(); }
+LocalDeployment::~LocalDeployment() {
+    stop();
+    // The console may hold the store until the process ends, so SQLite's own fold-back on the last
+    // close never runs: without this the next start would read the whole session's log again.
+    try {
+        documents_->checkpoint();
+    } catch (const std::exception& error) {
+        qWarning("local deployment: %s", error.what());
+    }
+}
 
 void LocalDeployment::stop() {
     if (!thread_) return;
@@ -107,8 +116,12 @@ void LocalDeployment::stop() {
 }
 
 bool LocalDeployment::seedDemoIfEmpty() {
-    return seedDemo(*documents_, *store_, settings_.endpoint("storage"), settings_.parameter("storageBucket"),
-                    settings_.demo("adminEmail"), settings_.demo("adminPassword"), QDateTime::currentDateTime());
+    const bool seeded = seedDemo(*documents_, *store_, settings_.endpoint("storage"),
+                                 settings_.parameter("storageBucket"), settings_.demo("adminEmail"),
+                                 settings_.demo("adminPassword"), QDateTime::currentDateTime());
+    // The demo gym fills a log many times the usual size; left there, every later start reads it all.
+    if (seeded) documents_->checkpoint();
+    return seeded;
 }
 
 }  // namespace palvo::services

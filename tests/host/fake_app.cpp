@@ -20,3 +20,6 @@ extern "C" Q_DECL_EXPORT int palvo_app_main(QWidget* contentArea, int argc, char
     });
     return 0;
 }
+
+// Leaves the window as it is, for tests of the window itself.
+extern "C" Q_DECL_EXPORT int palvo_app_main_idle(QWidget*, int, char**) { return 0; }

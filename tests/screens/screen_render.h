@@ -16,6 +16,7 @@ namespace palvo::test {
 // Registers the texts of one language (replacing any earlier ones) and themes the application.
 inline void useLanguage(const QString& languageCode) {
     static const bool themed = [] {
+        Themes::registerFonts();
         Themes::apply(*qobject_cast<QApplication*>(QApplication::instance()));
         return true;
     }();

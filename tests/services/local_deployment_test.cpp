@@ -1,5 +1,7 @@
 #include "services/local/local_deployment.h"
 
+#include "platform/firestore/sqlite/sqlite_backend.h"
+
 #include "services/local/service_config.h"
 #include "tests/support/test_support.h"
 
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -59,6 +62,30 @@ TEST(LocalDeployment, SignInWorksThroughTheServicesThread) {
                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
         EXPECT_TRUE(answer.startsWith(QByteArray("HTTP/1.1 ") + status)) << answer.constData();
     }
+}
+
+TEST(LocalDeployment, SeedingLeavesNoWriteAheadLogForTheNextStartToRead) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(builtSettings(), dir.path());
+    ASSERT_TRUE(deployment.seedDemoIfEmpty());
+    const QFileInfo log(QDir(dir.path()).filePath("firestore.sqlite-wal"));
+    EXPECT_TRUE(!log.exists() || log.size() == 0) << log.size();
+    EXPECT_GT(QFileInfo(QDir(dir.path()).filePath("firestore.sqlite")).size(), 1 << 20);
+    EXPECT_FALSE(deployment.seedDemoIfEmpty());
+}
+
+TEST(LocalDeployment, FoldsTheSessionsLogBackWhenItEndsThoughTheStoreIsStillHeld) {
+    QTemporaryDir dir;
+    const QFileInfo log(QDir(dir.path()).filePath("firestore.sqlite-wal"));
+    std::shared_ptr<SqliteBackend> held;
+    {
+        LocalDeployment deployment(builtSettings(), dir.path());
+        held = deployment.documents();
+        held->commit({Write{Write::Kind::Set, "gyms/g1", WriteData{{"name", QString(5000, 'x')}}}});
+        ASSERT_GT(QFileInfo(log.filePath()).size(), 0);
+    }
+    EXPECT_EQ(QFileInfo(log.filePath()).size(), 0);
+    EXPECT_TRUE(held->getDocument("gyms/g1").has_value());
 }
 
 TEST(LocalDeployment, NarrowsAnOpenDataFolderAndItsFiles) {

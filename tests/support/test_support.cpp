@@ -2,6 +2,10 @@
 
 #include <QThread>
 
+#include <link.h>
+
+#include <cstring>
+
 namespace palvo::test {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -32,5 +36,20 @@ void await(QCoro::Task<void>&& task, int timeoutMs) {
 
 QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR"); }
 QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR"); }
+
+bool libraryIsLoaded(const char* namePart) {
+    struct Search {
+        const char* namePart;
+        bool found = false;
+    } search{namePart};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->namePart)) s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
 
 }  // namespace palvo::test

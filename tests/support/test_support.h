@@ -39,5 +39,7 @@ void await(QCoro::Task<void>&& task, int timeoutMs = 10000);
 // The repository's source folder (for fixtures) and the build folder (for screen renders).
 QString sourceDir();
 QString buildDir();
+// Whether a shared object whose file name contains `namePart` is loaded in this process.
+bool libraryIsLoaded(const char* namePart);
 
 }  // namespace palvo::test

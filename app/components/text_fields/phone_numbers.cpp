@@ -1,21 +1,17 @@
 #include "app/components/text_fields/phone_numbers.h"
 
 #include <QLocale>
-#include <set>
+#include <algorithm>
 #include <string>
 
-#include <phonenumbers/phonenumberutil.h>
+#include "platform/phone/phone_rules.h"
 
 namespace palvo {
 
 namespace {
 
-using i18n::phonenumbers::PhoneNumberUtil;
-
-PhoneNumberUtil& util() { return *PhoneNumberUtil::GetInstance(); }
-
 QString dialCodeOf(const QString& isoCode) {
-    const int code = util().GetCountryCodeForRegion(isoCode.toStdString());
+    const int code = phone::countryCodeForRegion(isoCode.toStdString());
     return code == 0 ? QString() : QStringLiteral("+%1").arg(code);
 }
 
@@ -31,18 +27,12 @@ QString digitsOf(const QString& text) {
 std::optional<PhoneNumber> parsePhoneNumber(const QString& international) {
     const QString digits = digitsOf(international);
     if (!international.trimmed().startsWith(QLatin1Char('+')) || digits.isEmpty()) return std::nullopt;
-    i18n::phonenumbers::PhoneNumber parsed;
-    if (util().Parse(international.toStdString(), "ZZ", &parsed) == PhoneNumberUtil::NO_PARSING_ERROR) {
-        std::string region;
-        util().GetRegionCodeForNumber(parsed, &region);
-        if (region.empty() || region == "ZZ") util().GetRegionCodeForCountryCode(parsed.country_code(), &region);
-        return PhoneNumber{QString::fromStdString(region), QStringLiteral("+%1").arg(parsed.country_code()),
-                           QString::number(parsed.national_number())};
-    }
+    if (const auto parsed = phone::parseInternational(international.toStdString()))
+        return PhoneNumber{QString::fromStdString(parsed->region), QStringLiteral("+%1").arg(parsed->countryCode),
+                           QString::number(parsed->nationalNumber)};
     // A dialling code alone ("+40") is a country with no number yet.
     for (int length = 1; length <= 3 && length <= digits.size(); ++length) {
-        std::string region;
-        util().GetRegionCodeForCountryCode(digits.left(length).toInt(), &region);
+        const std::string region = phone::regionForCountryCode(digits.left(length).toInt());
         if (!region.empty() && region != "ZZ")
             return PhoneNumber{QString::fromStdString(region), QLatin1Char('+') + digits.left(length), digits.mid(length)};
     }
@@ -51,11 +41,7 @@ std::optional<PhoneNumber> parsePhoneNumber(const QString& international) {
 
 bool isValidPhoneNumber(const PhoneNumber& number) {
     if (number.nationalNumber.isEmpty()) return false;
-    i18n::phonenumbers::PhoneNumber parsed;
-    if (util().Parse(number.nationalNumber.toStdString(), number.isoCode.toStdString(), &parsed) !=
-        PhoneNumberUtil::NO_PARSING_ERROR)
-        return false;
-    return util().IsValidNumberForRegion(parsed, number.isoCode.toStdString());
+    return phone::isValidForRegion(number.nationalNumber.toStdString(), number.isoCode.toStdString());
 }
 
 PhoneNumber phoneNumberIn(const QString& isoCode, const QString& typed) {
@@ -64,10 +50,8 @@ PhoneNumber phoneNumberIn(const QString& isoCode, const QString& typed) {
 
 const QList<PhoneCountry>& phoneCountries() {
     static const QList<PhoneCountry> countries = [] {
-        std::set<std::string> regions;
-        util().GetSupportedRegions(&regions);
         QList<PhoneCountry> list;
-        for (const std::string& region : regions) {
+        for (const std::string& region : phone::supportedRegions()) {
             const QString iso = QString::fromStdString(region);
             const QLocale::Territory territory = QLocale::codeToTerritory(iso);
             const QString name = territory == QLocale::AnyTerritory ? iso : QLocale::territoryToString(territory);

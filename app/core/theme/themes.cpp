@@ -72,8 +72,12 @@ QString Themes::fontDir() {
     return QDir(QStringLiteral(PALVO_SOURCE_ROOT)).filePath(QStringLiteral(".fonts/red-hat-display"));
 }
 
+void Themes::registerFonts() {
+    static const bool registered = (loadFonts(fontDir()), true);
+    (void)registered;
+}
+
 void Themes::apply(QApplication& app) {
-    loadFonts(fontDir());
     app.setPalette(darkMode());
     app.setFont(palvoFont(400, 14));
     app.setStyleSheet(styleSheet());

@@ -35,7 +35,11 @@ public:
     static int loadFonts(const QString& dir);
     // The fonts beside the application library (data/assets/fonts), else those fetched at setup.
     static QString fontDir();
-    // Loads the fonts and gives the application the theme's palette, font and style sheet.
+    // Registers the fonts of fontDir(), once per process. The first frame (the loading page) shows
+    // no text, so start-up does this after it rather than before.
+    static void registerFonts();
+    // Gives the application the theme's palette, font and style sheet; the font takes effect once
+    // registerFonts() has run.
     static void apply(QApplication& app);
 };
 

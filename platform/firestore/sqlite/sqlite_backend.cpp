@@ -137,6 +137,16 @@ SqliteBackend::~SqliteBackend() {
     if (db_) sqlite3_close_v2(db_);
 }
 
+bool SqliteBackend::checkpoint() {
+    std::lock_guard lock(mutex_);
+    if (inMemory_) return true;
+    int logFrames = 0, foldedFrames = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &foldedFrames);
+    if ((rc & 0xff) == SQLITE_BUSY) return false;
+    if (rc != SQLITE_OK) fail("cannot fold the write-ahead log into the document store", rc);
+    return true;
+}
+
 void SqliteBackend::fail(const QString& what, int rc) const {
     const QString message = QString("%1 (%2: %3)").arg(what, path_, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     switch (rc & 0xff) {

@@ -53,6 +53,11 @@ public:
     void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override;
     void execute(std::function<void()> job) override;
 
+    // Folds the write-ahead log back into the store file and empties it, so that the next process to
+    // open the store need not read it all again. Returns false when another connection's read keeps
+    // part of the log in use; that part is folded back by a later checkpoint.
+    bool checkpoint();
+
     // Checks for writes of other processes now (the poll timer and the file watcher call this);
     // true when some were found.
     bool pollExternalChanges();

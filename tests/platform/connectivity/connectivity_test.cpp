@@ -28,6 +28,7 @@ TEST(Connectivity, SubscriptionMayOutliveTheService) {
 TEST(Connectivity, SystemServiceWithOrWithoutBackEndNeverFails) {
     SystemConnectivity connectivity;
     int events = 0;
+    connectivity.loadBackend();
     auto subscription = connectivity.subscribe([&](const QList<ConnectivityKind>&) { ++events; });
     test::waitUntil([] { return false; }, 100);
     if (!connectivity.hasBackend()) {

@@ -21,6 +21,14 @@ const QString kTokens[] = {QStringLiteral("rt-Plain-8f3a9c-token"),
 
 bool insidePrivateSession() { return qEnvironmentVariableIsSet(kSessionFlag); }
 
+// First in this program: nothing before it has asked for a credential.
+TEST(SecretServiceStore, BindsLibsecretOnlyWhenFirstAsked) {
+    if (insidePrivateSession()) GTEST_SKIP() << "runs in the launcher";
+    EXPECT_FALSE(palvo::test::libraryIsLoaded("libsecret"));
+    palvo::secretServiceIsPresent();
+    EXPECT_TRUE(palvo::test::libraryIsLoaded("libsecret"));
+}
+
 TEST(SecretServiceStore, PassesAgainstARealSecretService) {
     if (insidePrivateSession()) GTEST_SKIP() << "this is the launcher";
     palvo::test::PrivateKeyringSession session;

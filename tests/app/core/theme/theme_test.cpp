@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 
 #include "app/core/theme/app_font_styles.h"
 #include "app/core/theme/palvo_box_decorations.h"
@@ -49,6 +52,20 @@ TEST(ThemeTest, Decorations) {
     const auto input = PalvoStyles::instance().textFieldStandardDecoration("", "hint");
     EXPECT_EQ(input.labelLeftPadding, 0);
     EXPECT_EQ(input.focusedBorder.color, colors::argb(0xFF529DFF));
+}
+
+// Start-up themes the application first and registers the fonts after the first frame: widgets made
+// in between must still end up in the theme's font. Before the test below, which registers them too.
+TEST(ThemeTest, TheThemeFontTakesEffectWhenTheFontsAreRegisteredAfterIt) {
+    auto& app = *qobject_cast<QApplication*>(QApplication::instance());
+    Themes::apply(app);
+    QLabel early(QStringLiteral("Palvo"));
+    early.show();
+    QApplication::processEvents();
+    Themes::registerFonts();
+    QLabel later(QStringLiteral("Palvo"));
+    for (QLabel* label : {&early, &later})
+        EXPECT_EQ(QFontInfo(label->font()).family(), QString::fromLatin1(kFontFamily));
 }
 
 TEST(ThemeTest, FontsLoadFromTheInstalledFiles) {

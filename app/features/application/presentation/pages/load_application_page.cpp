@@ -5,6 +5,7 @@
 
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
 #include "app/core/dependency_injection/injection_container.h"
+#include "app/core/theme/themes.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "platform/async/async.h"
 #include "platform/reactive/binding.h"
@@ -29,7 +30,9 @@ void LoadApplicationPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (started_) return;
     started_ = true;
-    // Both run after the first frame, in this order: the texts are there before loading reads them.
+    // All run after the first frame, in this order: the fonts and texts are there before any text is
+    // shown and before loading reads them.
+    QTimer::singleShot(0, this, [] { palvo::Themes::registerFonts(); });
     QTimer::singleShot(0, this, [this] { PalvoDI::instance().getAppLocalizationDependency(this); });
     QTimer::singleShot(0, this, [] {
         palvo::runDetached(palvo::controllers().find<LoadApplicationController>().loadApp(),

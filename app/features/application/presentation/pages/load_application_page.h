@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // The page of route "/": a loading indicator while the start-up sequence runs. After its first
-// frame it registers the localised texts (once per process) and then starts the sequence.
+// frame it registers the fonts and the localised texts (once per process) and then starts the sequence.
 class LoadApplicationPage : public QWidget {
     Q_OBJECT
 public:

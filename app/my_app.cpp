@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <QVBoxLayout>
 
@@ -13,7 +14,9 @@
 namespace {
 
 // For end-to-end tests and benchmarks: PALVO_PRINT_ROUTES=1 prints each route shown on standard
-// output; PALVO_EXIT_ON_ROUTE=<route> ends the process once that route's first frame is drawn.
+// output; PALVO_EXIT_ON_ROUTE=<route> ends the process once that route's first frame is drawn, and
+// prints when that was on the monotonic clock all processes share, so start-up is measured without the
+// exit that follows.
 void watchRoutesForTools(palvo::Navigator& navigator) {
     const bool print = qEnvironmentVariable("PALVO_PRINT_ROUTES") == "1";
     const QString exitOn = qEnvironmentVariable("PALVO_EXIT_ON_ROUTE");
@@ -25,6 +28,9 @@ void watchRoutesForTools(palvo::Navigator& navigator) {
         }
         if (route == exitOn) {
             navigator.repaint();
+            std::printf("first frame at %lld ns\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                          std::chrono::steady_clock::now().time_since_epoch()).count()));
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
     });

@@ -1,29 +1,38 @@
 // Process start to the first frame of the loading route "/", offscreen, on a seeded local deployment,
 // beside the same for a bare Qt Widgets window of the same size (bench/bare_window.cpp); the counter
-// "times_bare" of the console's run is its median over the bare window's.
+// "times_bare" of the console's run is its median over the bare window's. Both programs print when
+// their first frame was drawn on the monotonic clock; the exit that follows is not measured.
 // Run: build/bench/startup_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 QString programPath() { return QCoreApplication::applicationDirPath() + "/../palvo_web"; }
 
+std::int64_t monotonicNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Seconds from the program's start to its first frame; -1 when it failed or printed no frame.
 double timedRun(const QString& program, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
+    const std::int64_t started = monotonicNow();
     process.start(program);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return -1;
-    return timer.nsecsElapsed() / 1e9;
+    static const QRegularExpression frame(QStringLiteral("first frame at (\\d+) ns"));
+    const QRegularExpressionMatch match = frame.match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? (match.captured(1).toLongLong() - started) / 1e9 : -1;
 }
 
 double bareWindowRun() {
@@ -38,17 +47,11 @@ double medianOf(std::vector<double> values) {
 }
 
 double runUntilRoute(const QString& dataDir, const QString& route) {
-    QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PALVO_DATA_DIR", dataDir);
     env.insert("PALVO_EXIT_ON_ROUTE", route);
-    process.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(programPath());
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return -1;
-    return timer.nsecsElapsed() / 1e9;
+    return timedRun(programPath(), env);
 }
 
 void StartToFirstFrameOfLoadingRoute(benchmark::State& state) {

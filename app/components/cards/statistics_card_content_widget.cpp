@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "app/components/containers/window_size_watcher.h"
@@ -87,16 +88,23 @@ StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& m
 
 bool StatisticsCardContentWidget::isPhotoAbove() const { return row_->direction() == QBoxLayout::BottomToTop; }
 
+// Every card measures against the widest row a card can have, so the cards of one list all look alike.
+int StatisticsCardContentWidget::widestRow() const {
+    const QFont word = name_->font().pixelSize() >= 20 ? palvoFont(700, 16) : palvoFont(700, 14);
+    const QFont time = name_->font().pixelSize() >= 20 ? palvoFont(400, 16) : palvoFont(400, 14);
+    return 20 + 6 + QFontMetrics(word).horizontalAdvance(kCheckOut) + 6 +
+           QFontMetrics(time).horizontalAdvance(QStringLiteral("00:00")) + 4;
+}
+
+QSize StatisticsCardContentWidget::minimumSizeHint() const {
+    return QSize(2 * kMargin + std::max(widestRow(), kPhoto), QWidget::minimumSizeHint().height());
+}
+
 void StatisticsCardContentWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The clock rows never shrink. Beside them the photo gives up size down to kSmallestPhoto; when even
-    // that does not fit it goes on top at full size. Every card measures against the widest row a
-    // card can have, so the cards of one list all look alike.
-    const QFont word = name_->font().pixelSize() >= 20 ? palvoFont(700, 16) : palvoFont(700, 14);
-    const QFont time = name_->font().pixelSize() >= 20 ? palvoFont(400, 16) : palvoFont(400, 14);
-    const int widestRow = 20 + 6 + QFontMetrics(word).horizontalAdvance(kCheckOut) + 6 +
-                          QFontMetrics(time).horizontalAdvance(QStringLiteral("00:00")) + 4;
-    const int room = width() - 2 * kMargin - kSpacing - widestRow;
+    // that does not fit it goes on top at full size.
+    const int room = width() - 2 * kMargin - kSpacing - widestRow();
     const bool above = room < kSmallestPhoto;
     const int side = above ? kPhoto : std::min(room, kPhoto);
     if (photo_->width() != side) photo_->setFixedSize(side, side);

@@ -26,6 +26,8 @@ public:
     ElidedLabel* name() const { return name_; }
     ElidedLabel* email() const { return email_; }
     bool isPhotoAbove() const;
+    // As narrow as the clock rows allow, the photo then going on top.
+    QSize minimumSizeHint() const override;
     // The time labels of the clock rows, in order (at most four).
     QList<QLabel*> times() const { return times_; }
     RoundNetworkPhoto* photo() const { return photo_; }
@@ -34,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int widestRow() const;
     QWidget* clockRow(const QString& iconPath, const QString& word, const QString& time, bool followsWindow);
 
     QBoxLayout* row_;

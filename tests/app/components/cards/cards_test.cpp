@@ -101,6 +101,19 @@ TEST(StatisticsCardView, NarrowCardsShortenLongTextsAndKeepEveryClockRowWhole) {
     }
 }
 
+TEST(StatisticsCardView, AsksNoWiderThanItsClockRowsAndKeepsThemWholeThere) {
+    Shown shown(record("08:15", "09:40"), 1280);
+    const int narrowest = shown.card->minimumSizeHint().width();
+    EXPECT_LT(narrowest, 300) << "the photo goes on top rather than widen the card";
+    shown.card->setFixedWidth(narrowest);
+    shown.card->adjustSize();
+    QCoreApplication::processEvents();
+    for (QLabel* time : shown.card->content()->times()) {
+        EXPECT_GE(time->width(), time->sizeHint().width()) << time->text().toStdString();
+        EXPECT_LE(time->mapTo(shown.card, QPoint(time->width(), 0)).x(), shown.card->width());
+    }
+}
+
 TEST(StatisticsCardView, TextSizesSwitchAtFourHundredWide) {
     CheckedInModel model = record("08:15", {}, "08:20");
     model.email = "a@b.ro";

@@ -1,6 +1,7 @@
 #include "app/features/logistics/presentation/pages/logistics_page.h"
 
 #include "app/components/cards/statistics_card_view.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/scroll_column.h"
 #include "app/components/svg/svg_picture.h"
 #include "app/core/common_controllers/admin_restriction_controller.h"
@@ -15,8 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -42,15 +45,14 @@ LogisticsPage::LogisticsPage(QWidget* parent)
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(22, 0, 22, 0);
-    auto* title = new QLabel(palvo::appLocalizations().pick(QStringLiteral("Active users today"),
-                                                            QStringLiteral("Utilizatori activi astăzi")),
-                             list_);
+    // Ends in an ellipsis on a narrow panel rather than holding the panel wide.
+    auto* title = new palvo::ElidedLabel(1, list_);
+    title->setText(palvo::appLocalizations().pick(QStringLiteral("Active users today"), QStringLiteral("Utilizatori activi astăzi")));
     palvo::applyTextStyle(title, fonts.createStyle(700, 22));
     count_ = new QLabel(list_);
     count_->setObjectName(QStringLiteral("todayCount"));
     palvo::applyTextStyle(count_, fonts.createStyle(700, 22));
-    header->addWidget(title);
-    header->addStretch(1);
+    header->addWidget(title, 1);
     header->addWidget(count_);
     header->addWidget(new palvo::SvgPicture(QStringLiteral("assets/general_icons/checks.svg"), {28, 28}, std::nullopt, list_));
     column->addLayout(header);
@@ -103,4 +105,9 @@ void LogisticsPage::showEntries(const std::vector<palvo::CheckedInModel>& entrie
         for (std::size_t i = 0; i < next.size(); ++i) cardColumn_->insertWidget(int(i), next[i].view);
     }
     cards_ = std::move(next);
+    // The column's content ignores its natural width (so it never runs under the scroll bar); the
+    // panel must still be wide enough for a card's clock rows, which never shrink.
+    int widest = 0;
+    for (const auto& card : cards_) widest = std::max(widest, card.view->minimumSizeHint().width());
+    scroll_->setMinimumWidth(widest + scroll_->verticalScrollBar()->sizeHint().width());
 }

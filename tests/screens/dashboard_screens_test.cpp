@@ -1,46 +1,12 @@
 // The dashboard with the demo gym, rendered in both languages.
-#include "app/core/common_models/admin_model.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
-#include "services/local/demo_seeder.h"
-#include "services/local/service_store.h"
-#include "tests/app/features/dashboard/dashboard_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_gym_screens.h"
 
-#include <QTemporaryDir>
 
 using namespace palvo;
 using namespace palvo::test;
 
-class DashboardScreens : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        const QDateTime now(QDate(2024, 3, 14), QTime(18, 30));
-        clock::setFixed(now);
-        auto backend = SqliteBackend::openInMemory();
-        store = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "pw", now));
-        Firestore::setDefault(backend);
-        controllers().reset();
-        injector().reset();
-        useLanguage(GetParam());
-        QLocale::setDefault(QLocale(lang()));  // the machine's locale orders the pretty date
-        registerDashboard();
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        ASSERT_FALSE(admins.empty());
-        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
-    }
-    void TearDown() override {
-        QLocale::setDefault(previousLocale);
-        controllers().reset();
-        injector().reset();
-        clock::reset();
-    }
-    QString lang() const { return QString::fromLatin1(GetParam()); }
-
-    const QLocale previousLocale;
-    QTemporaryDir dir;
-    std::unique_ptr<services::ServiceStore> store;
-};
+class DashboardScreens : public DemoGymScreens {};
 
 TEST_P(DashboardScreens, DemoGymDashboard) {
     auto* layer = new DashboardNavigatorLayer();

@@ -1,49 +1,25 @@
 // The news and information panels of the demo gym, their dialogs and editors, in both languages.
-#include "app/core/common_models/admin_model.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
 #include "app/features/info_and_details_section/presentation/pages/information_and_details_page.h"
 #include "app/features/info_and_details_section/presentation/pages/new_details_page_view.h"
 #include "app/features/news_feed/presentation/pages/news_page.h"
 #include "app/features/news_feed/presentation/widgets/news_feed_entry.h"
 #include "platform/navigation/overlay.h"
-#include "services/local/demo_seeder.h"
-#include "services/local/service_store.h"
-#include "tests/app/features/dashboard/dashboard_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_gym_screens.h"
 
-#include <QTemporaryDir>
 
 using namespace palvo;
 using namespace palvo::test;
 
-class GymInformationAndNewsScreens : public ::testing::TestWithParam<const char*> {
+class GymInformationAndNewsScreens : public DemoGymScreens {
 protected:
     void SetUp() override {
-        const QDateTime now(QDate(2024, 3, 14), QTime(18, 30));
-        clock::setFixed(now);
-        auto backend = SqliteBackend::openInMemory();
-        store = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "pw", now));
-        Firestore::setDefault(backend);
-        controllers().reset();
-        injector().reset();
-        useLanguage(GetParam());
-        QLocale::setDefault(QLocale(lang()));
-        registerDashboard();
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        ASSERT_FALSE(admins.empty());
-        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
+        DemoGymScreens::SetUp();
+        if (HasFatalFailure()) return;
         auto& state = controllers().find<DashboardController>().state();
         await(controllers().find<DashboardController>().initStreams());
         ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
     }
-    void TearDown() override {
-        QLocale::setDefault(previousLocale);
-        controllers().reset();
-        injector().reset();
-        clock::reset();
-    }
-    QString lang() const { return QString::fromLatin1(GetParam()); }
     const GymFullModel& gym() { return controllers().find<DashboardController>().state().gym.value(); }
     // A page of the panel's size with its own overlay, so its dialogs show over it.
     QWidget* withOverlay(QWidget* page, QSize size) {
@@ -55,16 +31,11 @@ protected:
         return host;
     }
     NewsPage* newsPage() {
-        const AdminModel& admin = controllers().find<UserController>().admin.value();
         return new NewsPage({.news = gym().news.value_or(QList<ValueMap>()),
-                             .adminImageSource = admin.image_source.value_or(QString()),
-                             .adminName = admin.name.value_or(QString()),
-                             .gymName = admin.current_gym.value_or(QString())});
+                             .adminImageSource = admin().image_source.value_or(QString()),
+                             .adminName = admin().name.value_or(QString()),
+                             .gymName = admin().current_gym.value_or(QString())});
     }
-
-    const QLocale previousLocale;
-    QTemporaryDir dir;
-    std::unique_ptr<services::ServiceStore> store;
 };
 
 TEST_P(GymInformationAndNewsScreens, Panels) {

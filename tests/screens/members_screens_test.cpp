@@ -6,43 +6,15 @@
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
 #include "app/components/text_fields/regular_text_field.h"
 #include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
-#include "services/local/demo_seeder.h"
-#include "tests/app/features/members/members_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_members_screens.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
 namespace palvo::test {
 namespace {
 
-// Saves what the shown window draws now into <build>/screens/<name>_<lang>.png.
-void grab(QWidget& window, const QString& name, const QString& language) {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + "_" + language + ".png");
-    EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
-}
-
-class MembersScreens : public MembersFixture {
-protected:
-    void SetUp() override {
-        MembersFixture::SetUp();
-        ASSERT_TRUE(services::seedDemo(*backend, *services->store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test",
-                                       "pw", clock::now()));
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
-        await(controllers().find<DashboardController>().initStreams());
-        ASSERT_TRUE(waitUntil([&] { return dashboardState().gym.value().code.has_value(); }));
-    }
-    void TearDown() override {
-        QLocale::setDefault(previousLocale);
-        MembersFixture::TearDown();
-    }
-    const QLocale previousLocale;
-};
+class MembersScreens : public DemoMembersScreens {};
 
 TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
     for (const QString language : {"en", "ro"}) {
@@ -60,16 +32,16 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         const AllMembersControllerState& list = members().state();
         ASSERT_TRUE(waitUntil([&] { return !list.isLoading.value() && !list.allMembers.value().isEmpty(); }));
         settle();
-        grab(screen, "members_list", language);
+        saveScreen(screen, "members_list", language);
 
         ASSERT_TRUE(page->membersWidget());
         page->membersWidget()->list()->openRow(2);
         ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
-        grab(screen, "members_member", language);
+        saveScreen(screen, "members_member", language);
         // The page area of a 1280 x 720 window, under the dashboard's menu.
         screen.resize(1280, 630);
         page->setGeometry(0, 0, 1280, 630);
-        grab(screen, "members_member_small_window", language);
+        saveScreen(screen, "members_member_small_window", language);
         screen.resize(1600, 1000);
         page->setGeometry(0, 0, 1600, 1000);
 
@@ -77,20 +49,20 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         // (its sections grow in over 150 ms).
         members().switchMemberPages(1);
         settle();
-        grab(screen, "members_page_statistics", language);
+        saveScreen(screen, "members_page_statistics", language);
         members().onSwapStatisticsSubPagesEvent(2);
         settle();
         QTest::qWait(300);
-        grab(screen, "members_page_statistics_active", language);
+        saveScreen(screen, "members_page_statistics_active", language);
         members().onSwapStatisticsSubPagesEvent(0);
         members().switchMemberPages(0);
         settle();
 
         QTest::keyClicks(page->membersWidget()->list()->searchField()->findChild<QLineEdit*>(), "ana");
-        grab(screen, "members_search", language);
+        saveScreen(screen, "members_search", language);
 
         static_cast<MemberPage*>(page->membersWidget()->memberPage())->confirmRemoval();
-        grab(screen, "members_remove_question", language);
+        saveScreen(screen, "members_remove_question", language);
         delete screenOverlay;
 
     }

@@ -4,44 +4,19 @@
 #include "app/features/members/presentation/pages/members_navigation_layer_page.h"
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
-#include "services/local/demo_seeder.h"
-#include "tests/app/features/members/members_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_members_screens.h"
 
-#include <QDir>
 #include <QTest>
 
 namespace palvo::test {
 namespace {
 
-void grab(QWidget& window, const QString& name, const QString& language) {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + "_" + language + ".png");
-    EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
-}
-
-class PaymentsScreens : public MembersFixture {
+class PaymentsScreens : public DemoMembersScreens {
 protected:
-    void SetUp() override {
-        MembersFixture::SetUp();
-        ASSERT_TRUE(services::seedDemo(*backend, *services->store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test",
-                                       "pw", clock::now()));
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
-        await(controllers().find<DashboardController>().initStreams());
-        ASSERT_TRUE(waitUntil([&] { return dashboardState().gym.value().code.has_value(); }));
-    }
-    void TearDown() override {
-        QLocale::setDefault(previousLocale);
-        MembersFixture::TearDown();
-    }
     void open(int panel) {
         await(selected().onSwitchSelectedMemberPageEvent(panel));
         settle();
     }
-    const QLocale previousLocale;
 };
 
 TEST_F(PaymentsScreens, PaymentsPaymentUpdateAndCheckIn) {
@@ -66,10 +41,10 @@ TEST_F(PaymentsScreens, PaymentsPaymentUpdateAndCheckIn) {
 
         open(1);
         selected().onPressShowMorePaymentsEvent();
-        grab(screen, "payments_history", language);
+        saveScreen(screen, "payments_history", language);
 
         open(2);
-        grab(screen, "payments_select_subscription", language);
+        saveScreen(screen, "payments_select_subscription", language);
         selected().onSwitchPaymentSubPagesEvent(1);
         settle();
         auto* calendar = page->findChild<RangeCalendar*>();
@@ -77,19 +52,19 @@ TEST_F(PaymentsScreens, PaymentsPaymentUpdateAndCheckIn) {
         // The period starts today, as the page opens; one tap picks its end.
         QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(clock::now().date().addDays(12)).center());
         EXPECT_EQ(selected().state().selectedDates.value().size(), 2);
-        grab(screen, "payments_calendar", language);
+        saveScreen(screen, "payments_calendar", language);
         selected().onMaskCalendarEvent(false);
         settle();
-        grab(screen, "payments_type_period", language);
+        saveScreen(screen, "payments_type_period", language);
 
         open(3);
-        grab(screen, "payments_check_in", language);
+        saveScreen(screen, "payments_check_in", language);
         // The same panel for a member with prepaid sessions, in remove mode.
         selected().state().sessions.set(std::int64_t(8));
         selected().checkBoxOnChanged();
         selected().incrementAdjustmentCounter();
         settle();
-        grab(screen, "payments_sessions", language);
+        saveScreen(screen, "payments_sessions", language);
         delete screenOverlay;
     }
 }

@@ -1,57 +1,28 @@
 // Sales, invoices and the access history with the demo gym, rendered in both languages.
 #include "app/components/accordions/standard_accordion/palvo_accordion_header.h"
-#include "app/core/common_models/admin_model.h"
 #include "app/features/dashboard/presentation/pages/active_users_history_page_view.h"
 #include "app/features/invoices/presentation/pages/invoices_navigation_layer.h"
 #include "app/features/sales/presentation/pages/sales_navigation_layer.h"
-#include "services/local/demo_seeder.h"
-#include "services/local/service_store.h"
-#include "tests/app/features/dashboard/dashboard_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_gym_screens.h"
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace palvo;
 using namespace palvo::test;
 
-class ReportScreens : public ::testing::TestWithParam<const char*> {
+class ReportScreens : public DemoGymScreens {
 protected:
     void SetUp() override {
-        const QDateTime now(QDate(2024, 3, 14), QTime(18, 30));
-        clock::setFixed(now);
-        auto backend = SqliteBackend::openInMemory();
-        store = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "pw", now));
-        Firestore::setDefault(backend);
-        controllers().reset();
-        injector().reset();
-        useLanguage(GetParam());
-        QLocale::setDefault(QLocale(lang()));
-        registerDashboard();
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        ASSERT_FALSE(admins.empty());
-        const AdminModel admin = AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path());
-        controllers().find<UserController>().admin.set(admin);
-        const auto gym = await(Firestore::instance().doc("gyms/" + *admin.current_gym).get());
+        DemoGymScreens::SetUp();
+        if (HasFatalFailure()) return;
+        const auto gym = await(Firestore::instance().doc("gyms/" + *admin().current_gym).get());
         controllers().find<DashboardController>().state().gym.set(GymFullModel::fromDocumentSnapshot(gym.data(), gym.path()));
     }
-    void TearDown() override {
-        QLocale::setDefault(previousLocale);
-        controllers().reset();
-        injector().reset();
-        clock::reset();
-    }
-    QString lang() const { return QString::fromLatin1(GetParam()); }
     static void settle(int ms = 50) {
         QTest::qWait(ms);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
-
-    const QLocale previousLocale;
-    QTemporaryDir dir;
-    std::unique_ptr<services::ServiceStore> store;
 };
 
 TEST_P(ReportScreens, Sales) {

@@ -25,6 +25,17 @@ inline void useLanguage(const QString& languageCode) {
     registerAppLocalizations(QLocale(languageCode));
 }
 
+// Saves what the shown `window` draws now (after the queued redraws) into <build>/screens/<name>_<lang>.png.
+inline QImage saveScreen(QWidget& window, const QString& name, const QString& languageCode) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + "_" + languageCode + ".png");
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return image;
+}
+
 // Renders `content` on a page-coloured window of `size` into <build>/screens/<name>_<lang>.png,
 // checks the file was written and that the picture is not one flat colour; returns the image.
 inline QImage renderScreen(QWidget* content, const QString& name, const QString& languageCode, QSize size = {800, 600}) {
@@ -34,13 +45,7 @@ inline QImage renderScreen(QWidget* content, const QString& name, const QString&
     content->setParent(&window);
     content->setGeometry(QRect(QPoint(0, 0), size));
     window.show();
-    QApplication::processEvents();
-    const QImage image = window.grab().toImage();
-
-    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + "_" + languageCode + ".png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    const QImage image = saveScreen(window, name, languageCode);
     bool varied = false;
     const QRgb first = image.pixel(0, 0);
     for (int y = 0; y < image.height() && !varied; y += 2)

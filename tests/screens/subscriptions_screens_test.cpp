@@ -1,45 +1,21 @@
 // The subscription types panel of the demo gym and the editor, rendered in both languages.
 #include "app/components/drop_down/controller/drop_down_controller.h"
-#include "app/core/common_models/admin_model.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
 #include "app/features/subscriptions/presentation/pages/add_or_edit_subscription_page.h"
-#include "services/local/demo_seeder.h"
-#include "services/local/service_store.h"
 #include "tests/app/features/subscriptions/subscriptions_fixture.h"
-#include "tests/screens/screen_render.h"
+#include "tests/screens/demo_gym_screens.h"
 
-#include <QTemporaryDir>
 
 using namespace palvo;
 using namespace palvo::test;
 
-class SubscriptionsScreens : public ::testing::TestWithParam<const char*> {
+class SubscriptionsScreens : public DemoGymScreens {
 protected:
     void SetUp() override {
-        const QDateTime now(QDate(2024, 3, 14), QTime(18, 30));
-        clock::setFixed(now);
-        auto backend = SqliteBackend::openInMemory();
-        store = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "pw", now));
-        Firestore::setDefault(backend);
-        controllers().reset();
-        injector().reset();
-        useLanguage(GetParam());
-        registerDashboard();
+        DemoGymScreens::SetUp();
+        if (HasFatalFailure()) return;
         registerSubscriptions();
-        const auto admins = await(Firestore::instance().collection("admins").get());
-        ASSERT_FALSE(admins.empty());
-        controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
     }
-    void TearDown() override {
-        controllers().reset();
-        injector().reset();
-        clock::reset();
-    }
-    QString lang() const { return QString::fromLatin1(GetParam()); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<services::ServiceStore> store;
 };
 
 TEST_P(SubscriptionsScreens, DemoGymSubscriptionsPanel) {

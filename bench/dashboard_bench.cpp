@@ -5,7 +5,7 @@
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include "bench/bench_main.h"
 
 using namespace palvo;
 using namespace palvo::test;
@@ -77,10 +77,4 @@ BENCHMARK(BM_CheckInToCount)->Unit(benchmark::kMillisecond)->Iterations(50)->Rep
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

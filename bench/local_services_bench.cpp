@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <atomic>
 #include <functional>
-#include <benchmark/benchmark.h>
+#include "bench/bench_main.h"
 #include <thread>
 
 using namespace palvo;
@@ -164,10 +164,4 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
 BENCHMARK(BM_CheapRequestsPerSecond)->Arg(1)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiStallDuringWrongPasswordFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

@@ -14,7 +14,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <benchmark/benchmark.h>
+#include "bench/bench_main.h"
 
 #include <thread>
 
@@ -153,10 +153,4 @@ BENCHMARK(BM_SearchKeystrokeWith10000OnScreen)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -3,7 +3,7 @@
 // "times_bare" of the console's run is its median over the bare window's. Both programs print when
 // their first frame was drawn on the monotonic clock; the exit that follows is not measured.
 // Run: build/bench/startup_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
+#include "bench/bench_main.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -77,9 +77,4 @@ BENCHMARK(StartToFirstFrameOfLoadingRoute)->UseManualTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -106,8 +105,8 @@ void LogisticsPage::showEntries(const std::vector<palvo::CheckedInModel>& entrie
     }
     cards_ = std::move(next);
     // The column's content ignores its natural width (so it never runs under the scroll bar); the
-    // panel must still be wide enough for a card's clock rows, which never shrink.
-    int widest = 0;
-    for (const auto& card : cards_) widest = std::max(widest, card.view->minimumSizeHint().width());
-    scroll_->setMinimumWidth(widest + scroll_->verticalScrollBar()->sizeHint().width());
+    // panel must still be wide enough for a card's clock rows, which never shrink. Every card measures
+    // against the same widest row, so one card tells.
+    if (!cards_.empty())
+        scroll_->setMinimumWidth(cards_.front().view->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width());
 }

@@ -36,7 +36,9 @@ class FirestoreContract : public ::testing::TestWithParam<BackendFactory> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<Firestore>(GetParam().make(dir.path()));
+        auto backend = GetParam().make(dir.path());
+        if (IsSkipped()) return;  // a back end whose server is not installed here
+        db = std::make_unique<Firestore>(std::move(backend));
     }
 
     DocumentSnapshot read(const QString& path) { return await(db->doc(path).get()); }

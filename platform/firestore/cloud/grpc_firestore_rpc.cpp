@@ -23,12 +23,16 @@ bool isLoopback(const std::string& target) {
 std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings) {
     grpc::ChannelArguments args;
     // A connection that silently died is noticed within ten seconds: a ping every five, answered
-    // within four, also while a Listen stream carries nothing.
+    // within four, also while a Listen stream carries nothing. A server that finds this too often says
+    // so (GOAWAY too_many_pings, as the emulator does); gRPC then pings half as often, and the Listen
+    // stream reopens without the watches hearing of it.
     args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 5000);
     args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 4000);
     args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    // Reconnects start soon and slow down to one every ten seconds; an attempt (TCP and TLS) may take
+    // up to five, which this setting also bounds.
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 250);
-    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 250);
+    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 5000);
     args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
     args.SetMaxReceiveMessageSize(-1);
     const bool plain = settings.plainText && isLoopback(settings.target);

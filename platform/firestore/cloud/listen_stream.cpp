@@ -29,6 +29,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{10000};
+// How long a stream opened again after a break may take to answer before the watches hear of an outage.
+constexpr std::chrono::milliseconds kGrace{2000};
 
 bool sameDocument(const StoredDocument& a, const StoredDocument& b) {
     return a.updateTime == b.updateTime && a.data == b.data;
@@ -156,8 +158,14 @@ void ListenStream::run() {
         lock.lock();
         if (stopping_) break;
         if (restarting_) continue;
-        // The watches hear of an outage once; the stream opens again after a pause that grows, or at
-        // once when the database had answered on it.
+        // A stream that had answered and broke is opened again at once, and the watches hear of an
+        // outage only when the new one does not answer soon: the database closes streams now and then.
+        if (answered && (status.ok() || isTransient(status.code))) {
+            pause = kFirstPause;
+            unheardOutage_ = true;
+            continue;
+        }
+        // Else the watches hear of the outage once; the stream opens again after a pause that grows.
         Events events;
         if (status.code == RpcCode::Unauthenticated) {
             lock.unlock();
@@ -168,18 +176,15 @@ void ListenStream::run() {
             for (auto [id, watch] : std::map(watches_)) {
                 if (!watch->local) endWatch(watch, errorOf(status), events);
             }
-        } else if (!status.ok()) {
+        } else {
             reportOutage(events);
         }
-        const bool unreachable = status.code == RpcCode::Unavailable || status.code == RpcCode::DeadlineExceeded;
+        unheardOutage_ = false;
+        const bool unreachable = status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code));
         lock.unlock();
         if (unreachable) hooks_.reachable(false);
         deliver(std::move(events));
         lock.lock();
-        if (answered) {
-            pause = kFirstPause;
-            continue;
-        }
         wake_.wait_for(lock, pause, [this] { return stopping_ || restarting_; });
         pause = std::min(pause * 2, kLongestPause);
     }
@@ -200,10 +205,27 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
     for (const auto& r : requests) {
         if (!call->write(r)) break;
     }
+    // After a break, the watches hear of the outage if this stream has not answered in a while.
+    std::thread watchdog([this] {
+        std::unique_lock lock(mutex_);
+        if (!unheardOutage_) return;
+        if (answeredOrEnded_.wait_for(lock, kGrace, [this] { return !unheardOutage_ || sessionEnded_; })) return;
+        unheardOutage_ = false;
+        Events events;
+        reportOutage(events);
+        lock.unlock();
+        hooks_.reachable(false);
+        deliver(std::move(events));
+    });
     v1::ListenResponse response;
     while (call->read(&response)) {
         if (!answered) {
             answered = true;
+            {
+                std::lock_guard lock(mutex_);
+                unheardOutage_ = false;
+            }
+            answeredOrEnded_.notify_all();
             hooks_.reachable(true);
         }
         Events events;
@@ -218,6 +240,13 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
     RpcStatus status = call->finish();
     {
         std::lock_guard lock(mutex_);
+        sessionEnded_ = true;
+    }
+    answeredOrEnded_.notify_all();
+    watchdog.join();
+    {
+        std::lock_guard lock(mutex_);
+        sessionEnded_ = false;
         call_.reset();
         for (auto& [id, watch] : watches_) watch->targetId = 0;
         byTarget_.clear();

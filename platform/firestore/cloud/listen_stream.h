@@ -65,6 +65,9 @@ private:
     int nextTargetId_ = 2;
     bool stopping_ = false;
     bool restarting_ = false;  // the stream was closed on purpose: reopen without a pause or an error
+    bool unheardOutage_ = false;  // the stream broke after answering; the watches have not heard of it
+    bool sessionEnded_ = false;
+    std::condition_variable answeredOrEnded_;
     std::thread thread_;
 
     // Held while a handler runs: remove() waits for it, except when a handler removes itself.

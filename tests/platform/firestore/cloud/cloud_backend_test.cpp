@@ -174,6 +174,19 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageTheWatchResumesWithItsTokenAnd
     EXPECT_EQ(reachability, std::vector<bool>({true, false, true}));
 }
 
+TEST_F(CloudBackendOnScriptedServer, AStreamTheDatabaseClosesAndThatAnswersAgainIsNoOutage) {
+    Events events;
+    startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    server.endStream(14, "max connection age");
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    const int target = server.stream(1).requests.at(0).add_target().target_id();
+    server.send(targetChange(v1::TargetChange::ADD, {target}));
+    server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));
+    server.send(globalSnapshot("r2"));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(events.size(), 1u);
+}
+
 TEST_F(CloudBackendOnScriptedServer, ARefusedTokenIsRenewedOnceAndEveryTokenChangeReopensTheStream) {
     std::atomic<int> renewals = 0;
     backend->setIdToken("t1");

@@ -146,9 +146,13 @@ std::vector<std::optional<StoredDocument>> CloudFirestoreBackend::getDocuments(c
     if (paths.isEmpty()) return {};
     v1::BatchGetDocumentsRequest request;
     request.set_database(database_.toStdString());
+    std::vector<std::string> names;
     for (const auto& path : paths) {
         firestore::splitPath(path);
-        request.add_documents(documentName(database_, path));
+        names.push_back(documentName(database_, path));
+        // Each document once: the database refuses a request that names one twice.
+        if (std::find(request.documents().begin(), request.documents().end(), names.back()) == request.documents().end())
+            request.add_documents(names.back());
     }
     std::vector<v1::BatchGetDocumentsResponse> responses;
     const auto status = call(
@@ -166,7 +170,7 @@ std::vector<std::optional<StoredDocument>> CloudFirestoreBackend::getDocuments(c
     std::vector<std::optional<StoredDocument>> out;
     out.reserve(paths.size());
     for (int i = 0; i < paths.size(); ++i) {
-        const auto it = found.find(request.documents(i));
+        const auto it = found.find(names[i]);
         if (it == found.end())
             throw FirestoreError(Code::Internal, QString("the database did not answer for %1").arg(paths[i]));
         out.push_back(it->second);

@@ -81,6 +81,7 @@ void ListenStream::remove(std::uint64_t id) {
     std::lock_guard delivering(delivering_);
     std::shared_ptr<ListenCall> call;
     v1::ListenRequest request;
+    bool closing = false;
     {
         std::lock_guard lock(mutex_);
         const auto it = watches_.find(id);
@@ -96,8 +97,11 @@ void ListenStream::remove(std::uint64_t id) {
                 request.set_remove_target(watch->targetId);
             }
         }
+        closing = call_ && !needsStream();
+        if (closing) call = call_;
     }
-    if (call) call->write(request);
+    if (closing) call->cancel();
+    else if (call) call->write(request);
 }
 
 void ListenStream::answerLocal(std::uint64_t id) {
@@ -140,13 +144,16 @@ v1::ListenRequest ListenStream::addRequest(Watch& watch) {
     return request;
 }
 
+// The stream is open only while a watch needs the database.
+bool ListenStream::needsStream() const {
+    return std::any_of(watches_.begin(), watches_.end(), [](const auto& w) { return !w.second->local; });
+}
+
 void ListenStream::run() {
     auto pause = kFirstPause;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        // The stream opens only while a watch needs the database.
-        const bool needed = std::any_of(watches_.begin(), watches_.end(), [](const auto& w) { return !w.second->local; });
-        if (!needed) {
+        if (!needsStream()) {
             wake_.wait(lock);
             continue;
         }
@@ -157,7 +164,8 @@ void ListenStream::run() {
         const RpcStatus status = session(token, answered);
         lock.lock();
         if (stopping_) break;
-        if (restarting_) continue;
+        // Closed on purpose, or no watch is left to hear of it.
+        if (restarting_ || !needsStream()) continue;
         // A stream that had answered and broke is opened again at once, and the watches hear of an
         // outage only when the new one does not answer soon: the database closes streams now and then.
         if (answered && (status.ok() || isTransient(status.code))) {

@@ -41,6 +41,7 @@ private:
     using Events = std::vector<std::pair<std::shared_ptr<Watch>, WatchEvent>>;
 
     void run();
+    bool needsStream() const;  // under mutex_
     // Opens the stream and reads it until it ends; returns how it ended and whether the database answered.
     RpcStatus session(const std::string& token, bool& answered);
     void handle(const v1::ListenResponse& response, Events& events, std::vector<v1::ListenRequest>& requests);

@@ -32,7 +32,8 @@ struct RpcStatus {
 
 // The store's error for a failed call.
 FirestoreError errorOf(const RpcStatus& status);
-// Whether a call that failed so may have reached the server: the network broke or the answer was late.
+// Whether a failure may pass when the call is made again: the network broke, the answer was late, or
+// the server was busy. A write that failed so may still have been applied.
 bool isTransient(RpcCode code);
 
 // One Listen stream. read() blocks; cancel() from any thread makes it return false.

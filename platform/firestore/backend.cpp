@@ -167,6 +167,8 @@ const Value* fieldAt(const ValueMap& data, const QStringList& path) {
 
 namespace {
 
+void validateElement(const Value& v, const QString& where);
+
 void validateValue(const Value& v, const QString& where) {
     if (v.isMap()) {
         for (const auto& [key, item] : v.toMap()) {
@@ -174,8 +176,15 @@ void validateValue(const Value& v, const QString& where) {
             validateValue(item, where + "." + key);
         }
     } else if (v.isArray()) {
-        for (const auto& item : v.toArray()) validateValue(item, where);
+        for (const auto& item : v.toArray()) validateElement(item, where);
     }
+}
+
+// The database keeps no array directly inside another, so neither does an embedded store: data
+// must move between them unchanged.
+void validateElement(const Value& v, const QString& where) {
+    if (v.isArray()) invalid(QString("an array directly inside an array at \"%1\"").arg(where));
+    validateValue(v, where);
 }
 
 void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
@@ -189,7 +198,7 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
             // The database refuses it: the map value would replace the field and lose its other keys.
             if (kind == Write::Kind::Update && !top && value.transform().kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
-            for (const auto& e : value.transform().elements()) validateValue(e, at);
+            for (const auto& e : value.transform().elements()) validateElement(e, at);
             if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
                 invalid(QString("increment at \"%1\" needs a number").arg(at));
         } else if (value.isNested()) {

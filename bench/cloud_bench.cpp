@@ -1,12 +1,15 @@
 // The cloud back end against the official Node client, on one emulator, in one interleaved run (run
 // by hand): build-*/bench/cloud_bench [rounds]
 //   single-document write, a 100-document query, write to listener, and ten listeners on one stream
-//   against a lone one. Rounds alternate between the two clients so that both meet the same emulator
+//   against a lone one, each through the store's client as the console makes them (its listeners
+//   hear on the event loop). Rounds alternate between the two clients so that both meet the same emulator
 //   state. The Node client is installed into .bench-node/ on first run (npm); nothing of it is committed.
 // Its own main rather than Google Benchmark's: the figures are medians of two programs side by side.
 #include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/firestore.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +19,8 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <map>
-#include <mutex>
 
 using namespace palvo;
 
@@ -89,25 +90,22 @@ private:
     QProcess process_;
 };
 
-// Latest `seq` seen by each watched document, with a wait for a given one.
+// Latest `seq` each listened document showed, with a wait for a given one.
 class Seen {
 public:
-    WatchHandler handler(const QString& path) {
-        return [this, path](WatchEvent e) {
-            std::lock_guard lock(mutex_);
-            for (const auto& d : e.documents)
-                if (const auto* seq = d.data.find("seq")) latest_[path] = seq->toInt();
-            changed_.notify_all();
+    DocumentListener listener(const QString& path) {
+        return [this, path](const DocumentSnapshot& s, const auto&) {
+            if (s.exists() && s.contains("seq")) latest_[path] = s.get("seq").toInt();
         };
     }
     void waitFor(const QString& path, std::int64_t seq) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return latest_[path] == seq; });
+        if (!test::waitUntil([&] { return latest_[path] == seq; }, 30000)) {
+            std::fprintf(stderr, "no snapshot of %s\n", qPrintable(path));
+            std::exit(1);
+        }
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::map<QString, std::int64_t> latest_;
 };
 
@@ -132,8 +130,9 @@ int main(int argc, char** argv) {
     const auto create = reinterpret_cast<CloudBackendFactory>(
         moduleEntry(reinterpret_cast<const void*>(&firestore::splitPath), "libpalvo_firestore_cloud.so", "palvo_cloud_backend_create"));
     const CloudBackendOptions options{.projectId = project, .host = emulator.host(), .plainText = true};
-    std::unique_ptr<CloudBackend> backend(create(&options));
+    std::shared_ptr<CloudBackend> backend(create(&options));
     backend->setIdToken("owner");
+    auto db = std::make_unique<Firestore>(backend);
 
     std::vector<Write> seed;
     for (int i = 0; i < 100; ++i)
@@ -143,17 +142,17 @@ int main(int argc, char** argv) {
 
     Seen seen;
     std::int64_t seq = 0;
-    const auto lone = backend->watch(WatchTarget{.documentPath = "l/cpp"}, seen.handler("l/cpp"));
-    std::vector<std::uint64_t> ten;
+    auto lone = db->doc("l/cpp").onSnapshot(seen.listener("l/cpp"));
+    std::vector<ListenerRegistration> ten;
     for (int i = 0; i < 10; ++i) {
         const QString path = QString("t/%1").arg(i);
-        ten.push_back(backend->watch(WatchTarget{.documentPath = path}, seen.handler(path)));
+        ten.push_back(db->doc(path).onSnapshot(seen.listener(path)));
     }
     auto listenOnce = [&](const QString& path) {
         const std::int64_t s = ++seq;
         QElapsedTimer t;
         t.start();
-        backend->commit({setOf(path, {{"seq", s}})});
+        test::await(db->doc(path).set({{"seq", s}}));
         seen.waitFor(path, s);
         return msSince(t);
     };
@@ -167,14 +166,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kPerRound; ++i) {
             QElapsedTimer t;
             t.start();
-            backend->commit({setOf("w/cpp", {{"n", i}, {"name", "Member"}, {"email", "m@example.com"}})});
+            test::await(db->doc("w/cpp").set({{"n", i}, {"name", "Member"}, {"email", "m@example.com"}}));
             c["write"].push_back(msSince(t));
         }
         const auto nodeWrites = node.run("writes", kPerRound);
         for (int i = 0; i < kPerRound; ++i) {
             QElapsedTimer t;
             t.start();
-            const auto docs = backend->runQuery(QuerySpec{.collectionPath = "q", .limit = 100});
+            const auto docs = test::await(db->collection("q").limit(100).get()).docs();
             if (docs.size() != 100) std::fprintf(stderr, "query gave %zu\n", docs.size());
             c["query100"].push_back(msSince(t));
         }
@@ -204,8 +203,9 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10.2f\n", "lone listener", loneMedian);
     std::printf("%-28s %10.2f %8.2f x lone\n", "slowest of ten listeners", worst, worst / loneMedian);
 
-    backend->unwatch(lone);
-    for (auto id : ten) backend->unwatch(id);
+    lone.remove();
+    for (auto& r : ten) r.remove();
+    db.reset();
     backend.reset();
     emulator.TearDown();
     return 0;

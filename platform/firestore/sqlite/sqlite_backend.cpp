@@ -6,6 +6,7 @@
 #include "platform/value/json_codec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMetaObject>
@@ -199,10 +200,20 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     inMemory_ = inMemory;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const QFileInfo info(filePath);
-    if (inMemory || !info.exists() || info.size() == 0) {
+    // Present while a store is being created: an empty file with it is our own creation, finished
+    // here or interrupted; an empty file without it is a store that lost its contents. Looked at
+    // before the file's contents, since the creator removes it once its schema is committed.
+    const QString creating = filePath + ".creating";
+    if (inMemory) {
         flags |= SQLITE_OPEN_CREATE;
-        if (!inMemory) QDir().mkpath(info.absolutePath());
+    } else if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile marker(creating);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !marker.exists())
+            throw FirestoreError(Code::Unavailable, QString("cannot create %1: %2").arg(creating, marker.errorString()));
+        flags |= SQLITE_OPEN_CREATE;
     }
+    const bool ourCreation = !inMemory && QFileInfo::exists(creating);
     const QByteArray name = filePath.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) fail("cannot open the document store", rc);
@@ -212,19 +223,24 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     // Look before touching: a foreign or damaged file is reported, never reset.
     // One read transaction: another process may be creating the store between two separate reads.
     exec("BEGIN");
-    std::int64_t applicationId = 0, tables = 0;
+    std::int64_t applicationId = 0, tables = 0, version = 0;
     try {
         applicationId = queryInt("PRAGMA application_id");
         tables = queryInt("SELECT count(*) FROM sqlite_master");
+        version = queryInt("PRAGMA user_version");
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0))
+    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0 && version == 0))
         throw FirestoreError(Code::FailedPrecondition,
                              QString("%1 is a database of another program, not a document store; it was left untouched")
                                  .arg(filePath));
+    if (applicationId != kApplicationId && !inMemory && !ourCreation)
+        throw FirestoreError(Code::DataLoss, QString("%1 is empty: the documents it held are lost; nothing was changed."
+                                                     " Restore it from your copy, or move it aside to start afresh")
+                                                 .arg(filePath));
     if (!inMemory) {
         // Another process creating the same store may hold the lock for a moment.
         for (int attempt = 0;; ++attempt) {
@@ -242,6 +258,7 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     exec("PRAGMA mmap_size=1073741824");
     exec("PRAGMA cache_size=-65536");
     createOrMigrateSchema();
+    if (ourCreation) QFile::remove(creating);
     lastDataVersion_ = dataVersion();
     lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
     startThreads(!inMemory);

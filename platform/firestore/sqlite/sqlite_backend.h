@@ -25,8 +25,8 @@ namespace palvo {
 class SqliteBackend : public Backend {
 public:
     // Opens or creates the store file; any number of processes may create a new store together. A
-    // non-database file throws FirestoreError(DataLoss); a SQLite file of another program throws
-    // FailedPrecondition. The file is never reset or changed in those cases. A store of an older
+    // non-database file, or an empty one that is not our own creation, throws FirestoreError(DataLoss);
+    // a SQLite file of another program throws FailedPrecondition. The file is never reset or changed in those cases. A store of an older
     // schema is migrated. The full integrity check runs afterwards on the store's thread (damage()).
     static std::shared_ptr<SqliteBackend> open(const QString& filePath);
     static std::shared_ptr<SqliteBackend> openInMemory();

@@ -1,0 +1,97 @@
+// Attacks on the local services' HTTP server over loopback, with short limits so that each runs in
+// well under a second or two. Every loop is bounded in count and time.
+
+#include "tests/services/services_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// The real services plus an endpoint that makes a limit visible: "/big?bytes=N" answers N bytes.
+class TestServices : public services::LocalServices {
+public:
+    using LocalServices::LocalServices;
+    int dispatched = 0;
+
+protected:
+    void dispatch(const services::HttpRequest& request, Respond respond) override {
+        ++dispatched;
+        if (request.path == "/big")
+            return respond({200, "text/plain", QByteArray(request.query.queryItemValue("bytes").toInt(), 'x')});
+        LocalServices::dispatch(request, std::move(respond));
+    }
+};
+
+const QByteArray kCheap = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+// The services on loopback with short limits: the defaults with a small table and `tighten` applied.
+struct Served {
+    explicit Served(const std::function<void(services::HttpLimits&)>& tighten)
+        : store(dir.path()), server(testServiceConfig(), store) {
+        services::HttpLimits limits;
+        limits.maxConnections = 8;
+        tighten(limits);
+        server.setLimits(limits);
+        server.start();
+    }
+    quint16 port() const { return server.serverPort(); }
+    std::unique_ptr<RawClient> open(const QByteArray& first = {}) {
+        auto client = std::make_unique<RawClient>(port());
+        EXPECT_TRUE(client->connected());
+        if (!first.isEmpty()) client->send(first);
+        return client;
+    }
+    // A cheap request on a fresh connection: the status line of its answer, empty when none came.
+    QByteArray cheap() {
+        RawClient client(port());
+        client.send(kCheap);  // sent once connected; a refusal may close the connection at once
+        return client.readUntilClosed(2000).left(12);
+    }
+
+    QTemporaryDir dir;
+    services::ServiceStore store;
+    TestServices server;
+};
+
+struct Attack {
+    const char* name;
+    std::function<void(services::HttpLimits&)> tighten;
+    std::function<void(Served&)> run;
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
+
+const Attack kAttacks[] = {
+    {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
+     [](Served& t) {
+         auto client = t.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+         client->shutdownSending();
+         EXPECT_TRUE(client->readUntilClosed(2000).startsWith("HTTP/1.1 404 ")) << client->received.constData();
+     }},
+    {"HalfClosedPostClientGetsItsAnswer", [](services::HttpLimits&) {},
+     [](Served& t) {
+         auto client = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
+         client->shutdownSending();
+         EXPECT_TRUE(client->readUntilClosed(2000).startsWith("HTTP/1.1 200 ")) << client->received.constData();
+         EXPECT_EQ(t.store.outbox().size(), 1);
+     }},
+};
+
+class HttpServerAttacks : public ::testing::TestWithParam<Attack> {
+protected:
+    Served served{GetParam().tighten};
+};
+
+TEST_P(HttpServerAttacks, Fails) { GetParam().run(served); }
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpServerAttacks, ::testing::ValuesIn(kAttacks),
+                         [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -34,6 +34,7 @@ QByteArray reasonPhrase(int status) {
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
         case 411: return "Length Required";
         case 413: return "Content Too Large";
         case 431: return "Request Header Fields Too Large";
@@ -101,6 +102,7 @@ struct HttpServer::Connection {
     qint64 bodyAt = 0;          // where that body starts in `in`
     qint64 length = 0;          // and its length
     qint64 lastActivity = 0;    // when bytes last went in or out
+    qint64 headStarted = -1;    // when the first byte of the head being read was there
     bool busy = false;          // a request is being answered; the next one waits
     bool closing = false;       // the last answer is going out; nothing more is read
     bool invited = false;       // "100 Continue" was sent for the request being read
@@ -239,6 +241,10 @@ bool HttpServer::readHead(const Handle& c) {
             refuse(c, 431, "the request head is too large");
             return false;
         }
+        if (!c->in.isEmpty() && c->headStarted < 0) {
+            c->headStarted = now();
+            arm(c);
+        }
         switch (c->io.receive(c->in, limits_.maxHeaderBytes + 4 - c->in.size())) {
             case HttpConnection::Received::Some: c->lastActivity = now(); continue;
             case HttpConnection::Received::Nothing: c->io.setReading(true); return false;
@@ -275,6 +281,7 @@ bool HttpServer::readHead(const Handle& c) {
     c->head = std::move(head);
     c->bodyAt = end + 4;
     c->length = length;
+    c->headStarted = -1;
     return true;
 }
 
@@ -333,7 +340,9 @@ void HttpServer::finish(const Handle& c) {
 
 qint64 HttpServer::due(const Handle& c) const {
     if (c->closing) return c->lastActivity + (c->io.queued() > 0 ? limits_.idleTimeoutMs : limits_.lingerMs);
-    return c->lastActivity + limits_.idleTimeoutMs;
+    qint64 due = c->lastActivity + limits_.idleTimeoutMs;
+    if (c->headStarted >= 0) due = std::min(due, c->headStarted + limits_.headTimeoutMs);
+    return due;
 }
 
 void HttpServer::arm(const Handle& c) {
@@ -343,7 +352,12 @@ void HttpServer::arm(const Handle& c) {
 
 void HttpServer::expire(const Handle& c) {
     if (c->busy) return;
-    if (now() < due(c)) return arm(c);
+    const qint64 t = now();
+    if (t < due(c)) return arm(c);
+    if (!c->closing && c->headStarted >= 0 && t >= c->headStarted + limits_.headTimeoutMs) {
+        c->headStarted = -1;
+        return refuse(c, 408, "the request head took too long");
+    }
     drop(c);
 }
 

@@ -18,6 +18,7 @@ struct HttpLimits {
     qint64 maxBodyBytes = 4 * 1024 * 1024;  // larger bodies get 413 before they are read
     int maxHeaderBytes = 64 * 1024;         // request line and headers together
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
+    int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
     // One more gets 503. Connections whose last answer is going out are not counted; there may be as
     // many of them again.
     int maxConnections = 256;

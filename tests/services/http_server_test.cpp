@@ -29,6 +29,8 @@ protected:
     }
 };
 
+void pause(int ms) { waitUntil([] { return false; }, ms); }
+
 const QByteArray kCheap = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 
 // The services on loopback with short limits: the defaults with a small table and `tighten` applied.
@@ -69,6 +71,16 @@ struct Attack {
 void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
 
 const Attack kAttacks[] = {
+    {"HeadTrickledByteByByteMeetsItsDeadline",
+     [](services::HttpLimits& limits) { limits.headTimeoutMs = 300; },
+     [](Served& t) {
+         auto slow = t.open("GET / HTTP/1.1\r\n");
+         for (int i = 0; i < 40 && !slow->closed(); ++i) {
+             slow->send("X");
+             pause(50);
+         }
+         EXPECT_TRUE(slow->readUntilClosed(1000).startsWith("HTTP/1.1 408 ")) << slow->received.constData();
+     }},
     {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
      [](Served& t) {
          auto client = t.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");

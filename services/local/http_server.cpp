@@ -22,6 +22,10 @@ namespace {
 // A full accept queue drops new clients' first packet, which costs them a second before they retry;
 // the kernel trims this to its own maximum.
 constexpr int kListenBacklog = 4096;
+// A connection is taken from the kernel once its first bytes are there, or after this long: sockets
+// that connect and say nothing, again and again, then reach the table slowly instead of crowding the
+// accept queue in front of real requests. HTTP clients always speak first.
+constexpr int kSilentAcceptDelaySeconds = 1;
 // Accepted per turn of the event loop, so that a flood of connections cannot hold the requests of
 // the connections already there.
 constexpr int kAcceptsPerTurn = 64;
@@ -130,6 +134,7 @@ bool HttpServer::listen(quint16 port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &kSilentAcceptDelaySeconds, sizeof(int)) != 0 ||
         ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kListenBacklog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
@@ -162,7 +167,7 @@ void HttpServer::acceptWaiting() {
 }
 
 void HttpServer::admit(int descriptor) {
-    const bool room = connectionCount() < limits_.maxConnections;
+    const bool room = connectionCount() < limits_.maxConnections || makeRoom();
     const int one = 1;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto c = std::make_shared<Connection>(descriptor);
@@ -193,6 +198,21 @@ void HttpServer::admit(int descriptor) {
     if (!room) return refuse(c, 503, "too many connections");
     arm(c);
     serve(c);
+}
+
+bool HttpServer::makeRoom() {
+    Handle idlest;
+    qint64 idlestSince = 0;
+    for (const Handle& c : std::as_const(connections_)) {
+        if (c->busy || c->closing) continue;
+        if (!idlest || c->lastActivity < idlestSince) {
+            idlest = c;
+            idlestSince = c->lastActivity;
+        }
+    }
+    if (!idlest) return false;
+    drop(idlest);
+    return true;
 }
 
 void HttpServer::serve(const Handle& c) {

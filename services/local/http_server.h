@@ -19,8 +19,9 @@ struct HttpLimits {
     int maxHeaderBytes = 64 * 1024;         // request line and headers together
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
     int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
-    // One more gets 503. Connections whose last answer is going out are not counted; there may be as
-    // many of them again.
+    // When the table is full, the idlest connection is closed to make room; a new one gets 503 only
+    // when every connection is being answered. Connections whose last answer is going out are not
+    // counted; there may be as many of them again.
     int maxConnections = 256;
     int lingerMs = 2000;  // after a last answer, how long the client may take to close its side
 };
@@ -56,6 +57,7 @@ private:
     using Handle = std::shared_ptr<Connection>;
     void acceptWaiting();
     void admit(int descriptor);
+    bool makeRoom();
     void serve(const Handle& c);
     bool readHead(const Handle& c);
     bool readBody(const Handle& c);

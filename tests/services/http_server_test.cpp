@@ -14,15 +14,18 @@ using namespace palvo::test;
 
 namespace {
 
-// The real services plus an endpoint that makes a limit visible: "/big?bytes=N" answers N bytes.
+// The real services plus two endpoints that make a limit visible: "/hold" is answered only when the
+// test says so, "/big?bytes=N" answers N bytes.
 class TestServices : public services::LocalServices {
 public:
     using LocalServices::LocalServices;
     int dispatched = 0;
+    std::vector<Respond> held;
 
 protected:
     void dispatch(const services::HttpRequest& request, Respond respond) override {
         ++dispatched;
+        if (request.path == "/hold") return held.push_back(std::move(respond));
         if (request.path == "/big")
             return respond({200, "text/plain", QByteArray(request.query.queryItemValue("bytes").toInt(), 'x')});
         LocalServices::dispatch(request, std::move(respond));
@@ -81,6 +84,29 @@ const Attack kAttacks[] = {
          }
          EXPECT_TRUE(slow->readUntilClosed(1000).startsWith("HTTP/1.1 408 ")) << slow->received.constData();
      }},
+    {"SlowHeadsFillingTheTableLockNobodyOut", [](services::HttpLimits&) {},
+     [](Served& t) {
+         std::vector<std::unique_ptr<RawClient>> slow;
+         for (int i = 0; i < 12; ++i) slow.push_back(t.open("GET / HTTP/1.1\r\n"));
+         for (int round = 0; round < 5; ++round) {
+             for (auto& client : slow)
+                 if (!client->closed()) client->send("X");
+             EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
+         }
+     }},
+    {"IdleReconnectFloodLocksNobodyOut", [](services::HttpLimits&) {},
+     [](Served& t) {
+         std::vector<std::unique_ptr<QTcpSocket>> flood(24);
+         for (int round = 0; round < 10; ++round) {
+             for (auto& socket : flood) {
+                 if (socket && socket->state() != QAbstractSocket::UnconnectedState) continue;
+                 socket = std::make_unique<QTcpSocket>();
+                 socket->connectToHost(QHostAddress::LocalHost, t.port());
+             }
+             EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
+             EXPECT_LE(t.server.connectionCount(), t.server.limits().maxConnections);
+         }
+     }},
     {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
      [](Served& t) {
          auto client = t.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -105,5 +131,30 @@ TEST_P(HttpServerAttacks, Fails) { GetParam().run(served); }
 
 INSTANTIATE_TEST_SUITE_P(Table, HttpServerAttacks, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+TEST(HttpServer, AFullTableClosesItsIdlestConnectionAndRefusesOnlyWhenAllAreBeingAnswered) {
+    Served s([](services::HttpLimits& limits) { limits.maxConnections = 3; });
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(s.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE(idle.back()->readResponse().startsWith("HTTP/1.1 404 "));
+        idle.back()->received.clear();
+        pause(20);
+    }
+    idle[1]->send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(idle[1]->readResponse().startsWith("HTTP/1.1 404 "));
+    // The longest silent one makes room, not the one that just had an answer.
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 404");
+    EXPECT_TRUE(idle[0]->closed());
+    EXPECT_FALSE(idle[1]->closed());
+    EXPECT_FALSE(idle[2]->closed());
+
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 3; ++i) waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return s.server.held.size() == 3; }));
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 503");
+    for (auto& respond : s.server.held) respond({200, "text/plain", "done"});
+    for (auto& client : waiting) EXPECT_TRUE(client->readResponse().startsWith("HTTP/1.1 200 "));
+}
 
 }  // namespace

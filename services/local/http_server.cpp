@@ -185,6 +185,7 @@ void HttpServer::admit(int descriptor) {
         if (!c) return;
         c->lastActivity = now();
         if (c->closing) arm(c);
+        else if (c->io.queued() <= limits_.maxQueuedOutputBytes) serve(c);
     };
     c->io.onGone = [this, live] {
         if (const Handle c = live()) drop(c);
@@ -217,6 +218,8 @@ bool HttpServer::makeRoom() {
 
 void HttpServer::serve(const Handle& c) {
     if (c->gone || c->busy || c->closing) return;
+    // The client is not taking its answers: it waits on TCP until it does (see onWritten).
+    if (c->io.queued() > limits_.maxQueuedOutputBytes) return;
     if (!c->head && !readHead(c)) return;
     if (!readBody(c)) return;
 

@@ -23,6 +23,8 @@ struct HttpLimits {
     // when every connection is being answered. Connections whose last answer is going out are not
     // counted; there may be as many of them again.
     int maxConnections = 256;
+    // Answers the client has not taken yet; above this no further request is read from it.
+    qint64 maxQueuedOutputBytes = 64 * 1024;
     int lingerMs = 2000;  // after a last answer, how long the client may take to close its side
 };
 

@@ -107,6 +107,25 @@ const Attack kAttacks[] = {
              EXPECT_LE(t.server.connectionCount(), t.server.limits().maxConnections);
          }
      }},
+    {"UnreadPipelinedAnswersStopTheReading",
+     [](services::HttpLimits& limits) { limits.maxQueuedOutputBytes = 64 * 1024; },
+     [](Served& t) {
+         constexpr int kRequests = 60, kBytes = 1024 * 1024;
+         const QByteArray request = "GET /big?bytes=" + QByteArray::number(kBytes) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+         auto client = t.open();
+         // Neither the client's own buffer nor its kernel's grows to take what it does not read.
+         client->socket.setReadBufferSize(kBytes);
+         client->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+         client->send(request.repeated(kRequests));
+         pause(500);
+         // What the kernel's buffers take is answered; no more.
+         EXPECT_LT(t.server.dispatched, 30);
+         // Reading resumes as the client takes its answers.
+         qint64 received = 0;
+         waitUntil([&] { return (received += client->socket.readAll().size()) >= kRequests * qint64(kBytes); }, 10000);
+         EXPECT_EQ(t.server.dispatched, kRequests);
+         EXPECT_GE(received, kRequests * qint64(kBytes));
+     }},
     {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
      [](Served& t) {
          auto client = t.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");

@@ -29,6 +29,8 @@ constexpr int kSilentAcceptDelaySeconds = 1;
 // Accepted per turn of the event loop, so that a flood of connections cannot hold the requests of
 // the connections already there.
 constexpr int kAcceptsPerTurn = 64;
+// Bodies up to this size are not counted against HttpLimits::maxHeldBodyBytes.
+constexpr qint64 kSmallBodyBytes = 64 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -107,6 +109,7 @@ struct HttpServer::Connection {
     qint64 length = 0;          // and its length
     qint64 lastActivity = 0;    // when bytes last went in or out
     qint64 headStarted = -1;    // when the first byte of the head being read was there
+    qint64 held = 0;            // this connection's part of the bodies held
     bool busy = false;          // a request is being answered; the next one waits
     bool closing = false;       // the last answer is going out; nothing more is read
     bool invited = false;       // "100 Continue" was sent for the request being read
@@ -301,6 +304,15 @@ bool HttpServer::readHead(const Handle& c) {
         refuse(c, 413, QStringLiteral("the body is larger than %1 bytes").arg(limits_.maxBodyBytes));
         return false;
     }
+    if (length > kSmallBodyBytes) {
+        if (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+            refuse(c, 503, "too many large requests at once; try again shortly");
+            return false;
+        }
+        heldBodyBytes_ += length;
+        c->held = length;
+        c->in.reserve(end + 4 + length);
+    }
     c->head = std::move(head);
     c->bodyAt = end + 4;
     c->length = length;
@@ -330,6 +342,7 @@ bool HttpServer::readBody(const Handle& c) {
 
 void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly) {
     c->busy = false;
+    release(c);
     c->lastActivity = now();
     c->io.send(responseBytes(reply, close, headOnly));
     if (close) return finish(c);
@@ -342,6 +355,7 @@ void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, boo
 void HttpServer::refuse(const Handle& c, int status, const QString& message) {
     c->head.reset();
     c->in.clear();
+    release(c);
     c->io.send(responseBytes(errorReply(status, message), true, false));
     finish(c);
 }
@@ -359,6 +373,11 @@ void HttpServer::finish(const Handle& c) {
     for (const Handle& other : std::as_const(connections_))
         if (other->closing && (!oldest || other->lastActivity < oldest->lastActivity)) oldest = other;
     drop(oldest);
+}
+
+void HttpServer::release(const Handle& c) {
+    heldBodyBytes_ -= c->held;
+    c->held = 0;
 }
 
 qint64 HttpServer::due(const Handle& c) const {
@@ -398,6 +417,7 @@ void HttpServer::drop(const Handle& c) {
     if (keep->closing) --closing_;
     keep->io.close();
     keep->deadline.stop();
+    release(keep);
     connections_.remove(keep.get());
     // Destroyed on the next turn: this may run inside one of the connection's own notifications.
     QMetaObject::invokeMethod(this, [keep] {}, Qt::QueuedConnection);

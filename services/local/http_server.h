@@ -25,6 +25,9 @@ struct HttpLimits {
     int maxConnections = 256;
     // Answers the client has not taken yet; above this no further request is read from it.
     qint64 maxQueuedOutputBytes = 64 * 1024;
+    // Bodies above 64 KiB being received or handled, all connections together; one that would go
+    // beyond gets 503 with Retry-After. Smaller bodies are bounded by the connection cap already.
+    qint64 maxHeldBodyBytes = 32 * 1024 * 1024;
     int lingerMs = 2000;  // after a last answer, how long the client may take to close its side
 };
 
@@ -66,6 +69,7 @@ private:
     void answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly);
     void refuse(const Handle& c, int status, const QString& message);
     void finish(const Handle& c);
+    void release(const Handle& c);
     qint64 due(const Handle& c) const;
     void arm(const Handle& c);
     void expire(const Handle& c);
@@ -79,6 +83,7 @@ private:
     quint16 port_ = 0;
     QString error_;
     QElapsedTimer clock_;
+    qint64 heldBodyBytes_ = 0;
     int closing_ = 0;
     QHash<Connection*, Handle> connections_;
 };

@@ -36,6 +36,10 @@ void pause(int ms) { waitUntil([] { return false; }, ms); }
 
 const QByteArray kCheap = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 
+QByteArray postHead(const QByteArray& path, qint64 length) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+}
+
 // The services on loopback with short limits: the defaults with a small table and `tighten` applied.
 struct Served {
     explicit Served(const std::function<void(services::HttpLimits&)>& tighten)
@@ -125,6 +129,26 @@ const Attack kAttacks[] = {
          waitUntil([&] { return (received += client->socket.readAll().size()) >= kRequests * qint64(kBytes); }, 10000);
          EXPECT_EQ(t.server.dispatched, kRequests);
          EXPECT_GE(received, kRequests * qint64(kBytes));
+     }},
+    {"LargeBodiesHeldAtOnceAreCapped",
+     [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
+     [](Served& t) {
+         constexpr qint64 kBody = 300 * 1024;
+         std::vector<std::unique_ptr<RawClient>> holding;
+         for (int i = 0; i < 3; ++i) holding.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
+         pause(100);
+         auto over = t.open(postHead("/big", kBody));
+         const QByteArray refused = over->readUntilClosed(2000);
+         EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.left(100).constData();
+         EXPECT_TRUE(refused.contains("\r\nRetry-After: 1\r\n"));
+         // Small bodies are not held back by large ones.
+         auto small = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
+         EXPECT_TRUE(small->readResponse().startsWith("HTTP/1.1 200 "));
+         // A finished body frees its part.
+         holding[0]->send(QByteArray(kBody - 1024, 'a'));
+         EXPECT_TRUE(holding[0]->readResponse().startsWith("HTTP/1.1 200 "));
+         auto next = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
+         EXPECT_TRUE(next->readResponse().startsWith("HTTP/1.1 200 ")) << next->received.left(100).constData();
      }},
     {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
      [](Served& t) {

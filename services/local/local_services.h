@@ -41,7 +41,6 @@ private:
     void signIn(const HttpRequest& request, Respond respond);
     ServiceConfig config_;
     ServiceStore& store_;
-    quint16 port_ = 0;
     struct Route {
         QByteArray method;
         QString path;

@@ -1,0 +1,82 @@
+// The drop-down field as a user meets it inside a scrolling form.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/components/drop_down/drop_down_general_view.h"
+#include "app/core/theme/palvo_colors.h"
+#include "app/core/theme/themes.h"
+
+using namespace palvo;
+
+namespace {
+
+const QStringList kPeriods = {"1 day", "2 weeks", "4 weeks", "2 months", "3 months"};
+
+// A form taller than its window, scrolled by the wheel, with the drop-down in it.
+struct ScrollingForm {
+    QScrollArea window;
+    DropDownGeneralView* dropDown = nullptr;
+    QStringList chosen;
+
+    ScrollingForm() {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addSpacing(300);
+        dropDown = new DropDownGeneralView(kPeriods, [this](const QString& text) { chosen << text; }, "2 weeks");
+        column->addWidget(dropDown);
+        column->addSpacing(1200);
+        window.setWidget(content);
+        window.setWidgetResizable(true);
+        window.resize(500, 500);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+}  // namespace
+
+TEST(DropDownGeneralView, TheWheelScrollsTheFormAndLeavesTheChoiceAlone) {
+    ScrollingForm form;
+    QComboBox* combo = form.dropDown->comboBox();
+    for (const bool focused : {false, true}) {
+        if (focused) combo->setFocus();
+        const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+        for (const int delta : {-120, 120, -120}) {
+            QWheelEvent wheel(at, combo->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+            EXPECT_FALSE(wheel.isAccepted()) << "the wheel is left to the scrolling form";
+        }
+        EXPECT_EQ(combo->currentText(), "2 weeks");
+        EXPECT_TRUE(form.chosen.isEmpty());
+    }
+    // A key still chooses.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(form.chosen, QStringList{"4 weeks"});
+}
+
+TEST(DropDownGeneralView, TheOpenedListPaintsItsOwnBackground) {
+    Themes::apply(*qobject_cast<QApplication*>(QApplication::instance()));
+    ScrollingForm form;
+    QComboBox* combo = form.dropDown->comboBox();
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_NE(popup, &form.window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // Without a compositor a see-through popup shows whatever lies under it.
+    EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage image = popup->grab().toImage();
+    int seeThrough = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) seeThrough += qAlpha(image.pixel(x, y)) < 255;
+    EXPECT_EQ(seeThrough, 0);
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2).rgb(), colors::secondary.rgb());
+    combo->hidePopup();
+}

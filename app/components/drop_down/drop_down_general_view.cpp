@@ -40,14 +40,6 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
                               .arg(options.menuBorderRadius.value_or(0)));
     // The wheel belongs to the form around the field: scrolling past it must never change a choice.
     combo_->installEventFilter(this);
-    // The opened list is a window of its own; it paints its whole background, since no compositor
-    // may be there to show what lies under a see-through window.
-    QWidget* popup = combo_->view()->parentWidget();
-    popup->setAttribute(Qt::WA_TranslucentBackground, false);
-    popup->setAutoFillBackground(true);
-    QPalette popupPalette = popup->palette();
-    popupPalette.setColor(QPalette::Window, colors::secondary);
-    popup->setPalette(popupPalette);
     if (options.menuMaxHeight) combo_->view()->setMaximumHeight(*options.menuMaxHeight);
     if (options.menuMaxWidth) combo_->view()->setMaximumWidth(*options.menuMaxWidth);
     inner->addWidget(combo_, 0, Qt::AlignVCenter);

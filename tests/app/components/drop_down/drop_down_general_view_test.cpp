@@ -10,8 +10,6 @@
 #include <QWheelEvent>
 
 #include "app/components/drop_down/drop_down_general_view.h"
-#include "app/core/theme/palvo_colors.h"
-#include "app/core/theme/themes.h"
 
 using namespace palvo;
 
@@ -60,23 +58,4 @@ TEST(DropDownGeneralView, TheWheelScrollsTheFormAndLeavesTheChoiceAlone) {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(form.chosen, QStringList{"4 weeks"});
-}
-
-TEST(DropDownGeneralView, TheOpenedListPaintsItsOwnBackground) {
-    Themes::apply(*qobject_cast<QApplication*>(QApplication::instance()));
-    ScrollingForm form;
-    QComboBox* combo = form.dropDown->comboBox();
-    combo->showPopup();
-    QWidget* popup = combo->view()->window();
-    ASSERT_NE(popup, &form.window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    // Without a compositor a see-through popup shows whatever lies under it.
-    EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
-    const QImage image = popup->grab().toImage();
-    int seeThrough = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) seeThrough += qAlpha(image.pixel(x, y)) < 255;
-    EXPECT_EQ(seeThrough, 0);
-    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2).rgb(), colors::secondary.rgb());
-    combo->hidePopup();
 }

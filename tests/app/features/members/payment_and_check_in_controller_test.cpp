@@ -223,6 +223,20 @@ TEST_F(PaymentAndCheckInTest, OneManualCheckInADayAndOnlyWhenRecorded) {
     EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1));
 }
 
+TEST_F(PaymentAndCheckInTest, AMemberWithoutAnEntryForTheGymIsNotCheckedInThere) {
+    store("users/m-bob", memberDoc("m-bob", "Bob", ValueArray{entryFor(kSecondGym, 2, kToday.addDays(5), 4)}, ValueArray{2}));
+    await(selected().onSetSelectedIdEvent("m-bob"));
+    state().isCheckedInToday.set(false);  // as the page of a member loaded for another gym would have it
+
+    await(selected().onCheckInMemberEvent());
+    EXPECT_FALSE(state().isCheckedInToday.value());
+    EXPECT_EQ(shownNotice(), "Warning / This member is not enrolled in this gym.");
+    EXPECT_FALSE(await(Firestore::instance().doc("gyms/" + kGym + "/check_in/14_03_2024").get()).exists());
+    EXPECT_TRUE(await(Firestore::instance().collection("gyms/" + kGym + "/check_in/14_03_2024/gym_access_entries").get()).empty());
+    EXPECT_EQ(*read("users/m-bob").find("gym_subscriptions"),
+              Value(ValueArray{entryFor(kSecondGym, 2, kToday.addDays(5), 4)}));
+}
+
 TEST_F(PaymentAndCheckInTest, SessionCounterAndApply) {
     // Remove mode with 3 sessions: three pluses give 3, a fourth shows the notice.
     selected().checkBoxOnChanged();

@@ -135,6 +135,35 @@ TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {
     EXPECT_EQ(sales(), 0u);
 }
 
+TEST_F(PaymentAndCheckInTest, AMemberWhoseTypeMatchesNoCardIsNotPaidWithThePreviousMembersType) {
+    ASSERT_EQ(*state().selectedSubscription.value().find("title"), Value("Gold"));
+    store("users/m-bob", memberDoc("m-bob", "Bob", ValueArray{entryFor(kGym, 1, kToday.addDays(-1), Value(), "Silver")},
+                                   ValueArray{1}));
+    await(selected().onSetSelectedIdEvent("m-bob"));
+    EXPECT_TRUE(state().selectedSubscription.value().empty());
+    EXPECT_FALSE(state().subscriptionCardColors.value().contains(QColor::fromRgba(0xFFD12026)));
+
+    // The gym sells one kind at a time, yet the type must be chosen first.
+    ASSERT_FALSE(dashboardState().gym.value().hasMultipleSubscriptions.value_or(false));
+    state().paymentPageController.jumpToPage(1);  // where the previous member's payment was
+    await(selected().onSwitchSelectedMemberPageEvent(2));
+    EXPECT_EQ(state().paymentPageController.page.value(), 0);
+
+    auto* page = new UpdatePaymentPage(selected(), window.get());
+    page->show();
+    state().selectedDates.set({midnight(0), midnight(30)});
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(sales(), 0u);
+
+    // Back on the cards: choosing one lets the payment go on with that type.
+    EXPECT_EQ(state().paymentPageController.page.value(), 0);
+    selected().onSelectSubscriptionEvent(1);
+    EXPECT_FALSE(selected().needsSubscriptionChoice());
+}
+
 TEST_F(PaymentAndCheckInTest, AnEmptySelectionOpensTheCalendarOnTodayAndSendsNothing) {
     // Extend on, the type's period off, then the calendar on again: no date is left.
     state().selectedSubscription.set(typeEntry("Gold", 30, 12));

@@ -240,7 +240,8 @@ TEST_F(PaymentAndCheckInTest, OneManualCheckInADayAndOnlyWhenRecorded) {
     EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(2));
     await(selected().onCheckInMemberEvent());
     EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1)) << "a second tap does nothing";
-    EXPECT_EQ(state().sessions.value(), 3) << "the page keeps the count it loaded";
+    EXPECT_EQ(state().sessions.value(), 2) << "the panel shows the count stored after the check-in";
+    EXPECT_EQ(state().gymEntry.value().last_check_in->date(), kToday);
 
     // A member whose id is empty is refused: the button never says "User checked in".
     state().isCheckedInToday.set(false);

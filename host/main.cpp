@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
     }
     window.SetQuitWhenClosed(true);
     application.exec();
+    palvo::host::releaseLocalDeployment();
     return 0;
 }

@@ -41,6 +41,8 @@ void registerDocumentStore() {
     Firestore::setDefault(b.local->documents());
 }
 
+void releaseLocalDeployment() { backends().local.reset(); }
+
 void registerConnectivity() {
     auto& b = backends();
     b.connectivity = std::make_unique<SystemConnectivity>();

@@ -75,6 +75,14 @@ TEST_F(PalvoWebTest, OpensTheWindowAndHandsTheArgumentsToTheApplicationAsGiven) 
     EXPECT_EQ(lines, expected) << result.out.toStdString();
 }
 
+TEST_F(PalvoWebTest, AnExceptionFromAnEventHandlerIsReportedAndTheProgramGoesOn) {
+    installApplication(buildDir() + "/tests/fixtures/palvo_fake_app.so");
+    const Outcome result = run({"--throw-in-event"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("a handler failed")) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("content=1280x720")) << "the window's next event still ran";
+}
+
 TEST_F(PalvoWebTest, EndsWithCode1AndSaysWhyWhenTheApplicationLibraryIsMissingOrBroken) {
     struct Case {
         const char* name;

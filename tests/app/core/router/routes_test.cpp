@@ -6,6 +6,9 @@
 #include "app/core/common_controllers/out_of_signal_controller.h"
 #include "app/core/router/route_flags.h"
 #include "app/core/router/routes.h"
+#include "app/features/application/domain/load_application_repository.h"
+#include "app/features/application/presentation/controller/load_application_controller.h"
+#include "app/features/application/presentation/pages/load_application_page.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
 #include "platform/navigation/navigator.h"
@@ -45,6 +48,23 @@ TEST_F(Routes, TableHasTheSixRoutesInOrder) {
     EXPECT_EQ(PalvoRoutes::names(), QStringList({"/", "/authentication", "/dashboard", "/out-of-signal",
                                                  "/something-went-wrong", "/profile"}));
     for (const auto& name : PalvoRoutes::names()) EXPECT_TRUE(navigator.hasRoute(name)) << name.toStdString();
+}
+
+// The loading screen's outside world, never asked: the page is built, not shown.
+class IdleLoading : public LoadApplicationRepository {
+public:
+    QCoro::Task<palvo::AdminModel> loadUsersState() override { co_return palvo::AdminModel(); }
+    QCoro::Task<palvo::ConfigFileModel> getConfigFile() override {
+        co_return palvo::ConfigFileModel::fromJson(palvo::ConfigFileModel::defaultJson());
+    }
+};
+
+TEST_F(Routes, TheFirstRouteBuildsTheLoadingScreenItself) {
+    palvo::controllers().put<LoadApplicationController>(std::make_unique<LoadApplicationController>(
+        std::make_shared<LoadApplicationState>(), std::make_shared<IdleLoading>()));
+    navigator.pushNamed("/");
+    EXPECT_NE(qobject_cast<LoadApplicationPage*>(navigator.currentPage()), nullptr)
+        << navigator.currentPage()->metaObject()->className();
 }
 
 TEST_F(Routes, FirstPageNeedsNoRedirect) {

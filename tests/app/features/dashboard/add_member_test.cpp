@@ -153,6 +153,21 @@ TEST_F(AddMemberTest, AGroupWithoutPrincipalGymWritesNothing) {
     EXPECT_TRUE(entriesOf("m-ana").empty());
 }
 
+TEST_F(AddMemberTest, AGroupWithAGymThatCannotBeReadWritesNothing) {
+    ValueMap broken = read("gyms/" + kThirdGym);
+    broken.set("hasSales", "yes");
+    store("gyms/" + kThirdGym, broken);
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
+    signIn();
+    const ValueMap before = read("users/m-ana");
+    enrol("m-ana@example.test");
+    EXPECT_EQ(read("users/m-ana"), before);
+    EXPECT_EQ(*read("gyms/" + kGym).find("members"), Value(ValueArray{}));
+    EXPECT_EQ(shownNotice(), "Warning / Something went wrong");
+    EXPECT_EQ(waitingNotices(), 0) << "one notice, and no success after it";
+    EXPECT_TRUE(sentBodies.isEmpty());
+}
+
 TEST_F(AddMemberTest, AnAdministratorWhoMayNotAddMembersGetsNoButtonAndNoEnrolment) {
     store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
     signIn(kGym, ValueMap{{"blockAddMember", true}});

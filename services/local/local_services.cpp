@@ -71,6 +71,14 @@ quint16 LocalServices::start(quint16 port) {
     return port_;
 }
 
+quint16 LocalServices::startExactly(quint16 port) {
+    if (!listen(QHostAddress::LocalHost, port))
+        throw std::runtime_error("the services cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 errorString().toStdString());
+    port_ = serverPort();
+    return port_;
+}
+
 QString LocalServices::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
 HttpReply LocalServices::route(const HttpRequest& request) {

@@ -61,7 +61,8 @@ QCoro::Task<void> loadCloudModule() {
 }
 
 // Every call to the database carries the signed-in user's current ID token, none when signed out.
-QCoro::Task<void> passIdToken(bool forceRefresh) {
+// Runs on every change the authentication client publishes: sign-in, renewal, sign-out.
+QCoro::Task<void> passIdToken() {
     auto& b = backends();
     if (!b.cloud || !b.auth) co_return;
     if (!b.auth->currentUser()) {
@@ -69,11 +70,21 @@ QCoro::Task<void> passIdToken(bool forceRefresh) {
         co_return;
     }
     try {
-        const QString token = co_await b.auth->idToken(forceRefresh);
+        const QString token = co_await b.auth->idToken();
         b.cloud->setIdToken(token);
-    } catch (const AuthException& error) {
-        // Signed out meanwhile, or the service cannot renew now: its own renewal keeps trying.
-        if (error.code() == "no-current-user") b.cloud->setIdToken({});
+    } catch (const AuthException&) {
+        b.cloud->setIdToken({});  // signed out meanwhile
+    }
+}
+
+// The database refused the token: a renewed one reaches the back end through passIdToken.
+QCoro::Task<void> renewIdToken() {
+    auto& b = backends();
+    if (!b.auth || !b.auth->currentUser()) co_return;
+    try {
+        co_await b.auth->idToken(true);
+    } catch (const AuthException&) {
+        // The client's own renewal keeps trying, or the session has ended and was published.
     }
 }
 
@@ -91,7 +102,7 @@ QCoro::Task<void> startCloud(const CloudOptions& options) {
     b.cloud = createCloudBackend(cloudOptions);
     // Both are called on the back end's threads; the console hears of them on its own.
     b.cloud->setTokenRefresher([] {
-        QMetaObject::invokeMethod(qApp, [] { passIdToken(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { renewIdToken(); }, Qt::QueuedConnection);
     });
     b.cloud->setReachabilityHandler([](bool reachable) {
         QMetaObject::invokeMethod(qApp, [reachable] {
@@ -147,7 +158,7 @@ void registerCloudCore() {
         b.storage = std::make_unique<Storage>(StorageSettings{settings.endpoint("storage"), options.storageBucket},
                                               *b.auth);
         Storage::setInstance(b.storage.get());
-        if (b.cloud) b.idTokenChanges = b.auth->idTokenChanges([](const auto&) { passIdToken(false); });
+        if (b.cloud) b.idTokenChanges = b.auth->idTokenChanges([](const auto&) { passIdToken(); });
     });
 }
 

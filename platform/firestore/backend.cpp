@@ -330,10 +330,10 @@ std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const
 }
 
 void checkPreconditions(const std::vector<Write>& writes,
-                        const std::function<std::optional<ValueMap>(const QString&)>& read) {
+                        const std::function<std::optional<Timestamp>(const QString&)>& read) {
     for (const auto& w : writes) {
         if (!w.precondition) continue;
-        if (read(w.path) != w.precondition->document)
+        if (read(w.path) != w.precondition->updateTime)
             throw FirestoreError(Code::Aborted, QString("%1 changed after it was read").arg(w.path));
     }
 }

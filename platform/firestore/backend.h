@@ -20,6 +20,9 @@ namespace palvo {
 struct StoredDocument {
     QString path;  // "coll/doc/.../coll/id"
     ValueMap data;
+    // When the document was last written, on the back end's clock (the database's for the cloud).
+    // Every write of a document gives it a later update time than any it had before.
+    Timestamp updateTime;
 };
 
 struct QueryFilter {  // field <op> value; equality matches 1 and 1.0 alike
@@ -40,9 +43,10 @@ struct QuerySpec {
     std::optional<int> limit;
 };
 
-// A write applies only while its document is still as it was read (a transaction's reads).
+// A write applies only while its document is still as it was read (a transaction's reads): the
+// database's own preconditions, so that a back end checks them without the documents themselves.
 struct Precondition {
-    std::optional<ValueMap> document;  // nullopt: the document must still be absent
+    std::optional<Timestamp> updateTime;  // nullopt: the document must still be absent
 };
 
 struct Write {
@@ -54,35 +58,54 @@ struct Write {
     std::optional<Precondition> precondition;
 };
 
-// What changed in the store. `everything` when the back end cannot tell (another process wrote).
-struct ChangeNotice {
-    bool everything = false;
-    QStringList documentPaths;
-    // The changed documents as they are now (nullopt: deleted), path for path when the back end
-    // knows them; listeners are then brought up to date without reading the store again.
-    std::vector<std::optional<ValueMap>> documents;
+// What a listener watches: one document (query unset) or the result of a query.
+struct WatchTarget {
+    QString documentPath;
+    std::optional<QuerySpec> query;
 };
+
+// One step of a watched target. Steps arrive in order, one at a time per watch; after each the target
+// is consistent with the store at one moment, so a snapshot may be raised from it.
+struct WatchEvent {
+    // The documents below are the whole result: everything received before is forgotten.
+    bool reset = false;
+    // Documents that entered the target or changed in it, as they are now.
+    std::vector<StoredDocument> documents;
+    // Paths that left the target (deleted, or no longer matching, or pushed out by a limit).
+    QStringList removed;
+    // The target cannot be served now. A transient code (Unavailable) means the back end keeps
+    // trying and a later event brings the target up to date; any other code ends the watch.
+    std::optional<FirestoreError> error;
+};
+
+using WatchHandler = std::function<void(WatchEvent)>;
 
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    // All calls are synchronous and throw FirestoreError. Firestore makes them through execute(); the
-    // local services and tests call them directly, so a back end takes them from any thread.
+    // All calls but watch/unwatch are synchronous and throw FirestoreError. Firestore makes them
+    // through execute(); the local services and tests call them directly, so a back end takes them
+    // from any thread.
     virtual std::optional<ValueMap> getDocument(const QString& path) = 0;
+    // The documents as they are at one moment, with their update times; nullopt where one is absent.
+    virtual std::vector<std::optional<StoredDocument>> getDocuments(const QStringList& paths) = 0;
     // Existing documents directly in the collection, in ascending id order.
     virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
     // Default: evaluateQuery over listCollection.
     virtual std::vector<StoredDocument> runQuery(const QuerySpec& query);
-    // Applies the writes atomically and durably (all or none), then reports the change. Every
-    // precondition is checked against the stored documents first (checkPreconditions); a mismatch
-    // throws FirestoreError(Aborted) and nothing is written.
+    // Applies the writes atomically and durably (all or none). Every precondition is checked against
+    // the stored documents' update times first; a mismatch throws FirestoreError(Aborted) and nothing
+    // is written.
     virtual void commit(const std::vector<Write>& writes) = 0;
-    // As commit, with serverTimestamp taken as `now` (read by the caller from the kit's clock).
+    // As commit, with serverTimestamp taken as `now` (read by the caller from the kit's clock) by a
+    // back end that keeps its own time; the cloud database takes its request time instead.
     virtual void commitAt(const std::vector<Write>& writes, Timestamp now);
-    // Called after every commit of this back end, and when another process changed the store; on
-    // any thread, never while the store is locked.
-    virtual void setChangeHandler(std::function<void(const ChangeNotice&)> handler) = 0;
+    // Starts watching `target`: the first event (a reset) and every later one go to `handler`, on any
+    // thread but never two at once for one watch, until unwatch(). Returns the watch's id.
+    virtual std::uint64_t watch(const WatchTarget& target, WatchHandler handler) = 0;
+    // No event of the watch starts after this returns.
+    virtual void unwatch(std::uint64_t id) = 0;
     // Runs `job` where the store does its work: its own thread for a back end that has one (jobs run
     // one at a time, in the order given), else at once on the caller's thread.
     virtual void execute(std::function<void()> job) { job(); }
@@ -113,10 +136,11 @@ void validateWrite(const Write& write);
 // of a missing document. `now` feeds serverTimestamp.
 std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now);
 
-// Throws FirestoreError(Aborted) naming the first document whose stored state differs from its write's
-// precondition; `read` gives the stored state inside the committing transaction.
+// Throws FirestoreError(Aborted) naming the first document whose stored update time differs from its
+// write's precondition; `read` gives the stored update time (nullopt: absent) inside the committing
+// transaction.
 void checkPreconditions(const std::vector<Write>& writes,
-                        const std::function<std::optional<ValueMap>(const QString&)>& read);
+                        const std::function<std::optional<Timestamp>(const QString&)>& read);
 
 // The database's query rules (one inequality field, the first orderBy on it, `in` with 1 to 30
 // values, one array-contains); throws InvalidArgument.

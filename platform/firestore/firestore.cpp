@@ -31,13 +31,20 @@ struct Listener {
     QuerySpec spec;
     DocumentListener onDocument;
     QueryListener onQuery;
+    std::uint64_t watch = 0;   // the back end's watch
     bool active = true;
     bool initialized = false;  // a first snapshot (or error) was delivered
-    bool loading = false;      // a full read is on its way from the store
-    bool dirty = false;        // the store changed while it was on its way
     std::optional<DocumentSnapshot> lastDocument;
     std::vector<DocumentSnapshot> lastDocuments;
     QString lastError;
+};
+
+// A watch event as the UI thread takes it: the snapshots are built on the back end's thread.
+struct Step {
+    bool reset = false;
+    std::vector<DocumentSnapshot> documents;
+    QStringList removed;
+    std::optional<FirestoreError> error;
 };
 
 // Awaits `work` on the store's thread (Backend::execute) and resumes on the awaiting thread.
@@ -153,27 +160,37 @@ std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& 
 }
 
 // Shared state of one Firestore instance: the back end and the active listeners (UI thread only).
+// Each listener watches its target through the back end and keeps the result it last delivered.
 class Core : public std::enable_shared_from_this<Core> {
 public:
     explicit Core(std::shared_ptr<Backend> b) : backend(std::move(b)) {}
 
-    void attach() {
-        std::weak_ptr<Core> weak = weak_from_this();
-        // Called on whatever thread committed: the listeners are brought up to date on the UI thread.
-        backend->setChangeHandler([weak](const ChangeNotice& notice) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weak, notice] {
-                    if (auto core = weak.lock()) core->onChange(notice);
-                },
-                Qt::QueuedConnection);
-        });
+    ~Core() {
+        for (const auto& [id, l] : listeners) backend->unwatch(l->watch);
     }
 
     ListenerRegistration add(std::shared_ptr<Listener> listener) {
         listener->id = ++nextId;
         listeners[listener->id] = listener;
-        load(listener);  // the first snapshot: always later, on the event loop
+        std::weak_ptr<Core> weakCore = weak_from_this();
+        std::weak_ptr<Listener> weak = listener;
+        // Events come on any thread; the listener is brought up to date on the UI thread, so even the
+        // first snapshot arrives later, on the event loop.
+        WatchHandler handler = [weakCore, weak](WatchEvent event) {
+            Step step{event.reset, snapshotsOf(std::move(event.documents)), std::move(event.removed), std::move(event.error)};
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weakCore, weak, step = std::move(step)]() mutable {
+                    auto core = weakCore.lock();
+                    auto l = weak.lock();
+                    if (core && l && l->active) core->apply(l, std::move(step));
+                },
+                Qt::QueuedConnection);
+        };
+        WatchTarget target;
+        target.documentPath = listener->documentPath;
+        if (listener->isQuery) target.query = listener->spec;
+        listener->watch = backend->watch(target, std::move(handler));
         ListenerRegistration reg;
         reg.core_ = weak_from_this();
         reg.id_ = listener->id;
@@ -183,105 +200,47 @@ public:
     void remove(std::uint64_t id) {
         auto it = listeners.find(id);
         if (it == listeners.end()) return;
-        it->second->active = false;
+        auto l = it->second;
+        l->active = false;
         listeners.erase(it);
+        backend->unwatch(l->watch);
     }
 
     bool isActive(std::uint64_t id) const { return listeners.count(id) != 0; }
 
-    void onChange(const ChangeNotice& notice) {
-        QHash<QString, const std::optional<ValueMap>*> changed;
-        QSet<QString> collections;
-        const bool known = !notice.everything && notice.documents.size() == std::size_t(notice.documentPaths.size());
-        for (qsizetype i = 0; i < notice.documentPaths.size(); ++i) {
-            if (known) changed.insert(notice.documentPaths[i], &notice.documents[std::size_t(i)]);
-            collections.insert(collectionPathOf(notice.documentPaths[i]));
-        }
-        std::vector<std::shared_ptr<Listener>> current;
-        for (const auto& [id, l] : listeners) current.push_back(l);
-        for (const auto& l : current) {
-            if (!l->active) continue;
-            const bool affected = notice.everything || (l->isQuery ? collections.contains(l->spec.collectionPath)
-                                                                   : notice.documentPaths.contains(l->documentPath));
-            if (!affected) continue;
-            if (l->loading) l->dirty = true;
-            else if (!known || !l->initialized || !l->lastError.isEmpty()) load(l);
-            else if (l->isQuery) applyToQuery(l, notice, changed);
-            else deliverDocument(l, DocumentSnapshot(l->documentPath, *changed.value(l->documentPath)));
-        }
-    }
-
-    // Brings a query listener up to date from the changed documents alone; reads the query again only
-    // when a limited result lost a document that others beyond it may replace.
-    void applyToQuery(const std::shared_ptr<Listener>& l, const ChangeNotice& notice,
-                      const QHash<QString, const std::optional<ValueMap>*>& changed) {
-        std::vector<DocumentSnapshot> docs = l->lastDocuments;
-        const bool complete = !l->spec.limit || int(docs.size()) < *l->spec.limit;
-        bool refill = false;
-        QStringList candidates;
-        for (const auto& path : notice.documentPaths) {
-            if (collectionPathOf(path) != l->spec.collectionPath) continue;
-            candidates << path;
-            const std::optional<ValueMap>& after = *changed.value(path);
-            const auto old = indexOfPath(docs, path);
-            const bool matches = after && matchesQuery(*after, l->spec);
-            if (old < 0 && !matches) continue;
-            if (old >= 0) docs.erase(docs.begin() + old);
-            if (matches) {
-                DocumentSnapshot doc(path, *after);
-                const auto at = insertionPoint(docs, doc, l->spec);
-                if (old >= 0 && !complete && at == docs.size()) refill = true;  // it may now sort behind unread ones
-                docs.insert(docs.begin() + qsizetype(at), std::move(doc));
-            } else if (!complete) {
-                refill = true;
-            }
-        }
-        if (refill) {
-            load(l);
+    void apply(const std::shared_ptr<Listener>& l, Step step) {
+        if (step.error) {
+            deliverError(l, *step.error);
+            // A transient error is followed by the target brought up to date; any other ends the listener.
+            if (step.error->code() != Code::Unavailable) remove(l->id);
             return;
         }
-        if (l->spec.limit)
-            while (int(docs.size()) > *l->spec.limit) {
-                candidates << docs.back().path();
-                docs.pop_back();
-            }
+        if (!l->isQuery) {
+            const bool exists = !step.documents.empty();
+            deliverDocument(l, exists ? std::move(step.documents.back()) : DocumentSnapshot(l->documentPath, std::nullopt));
+            return;
+        }
+        if (step.reset) {
+            std::stable_sort(step.documents.begin(), step.documents.end(), [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+                return compareInQuery(a.path(), a.data(), b.path(), b.data(), l->spec) < 0;
+            });
+            deliverQuery(l, std::move(step.documents));
+            return;
+        }
+        std::vector<DocumentSnapshot> docs = l->lastDocuments;
+        QStringList candidates = step.removed;
+        for (const auto& path : std::as_const(step.removed)) {
+            const auto old = indexOfPath(docs, path);
+            if (old >= 0) docs.erase(docs.begin() + old);
+        }
+        for (auto& doc : step.documents) {
+            candidates << doc.path();
+            const auto old = indexOfPath(docs, doc.path());
+            if (old >= 0) docs.erase(docs.begin() + old);
+            const auto at = insertionPoint(docs, doc, l->spec);
+            docs.insert(docs.begin() + qsizetype(at), std::move(doc));
+        }
         deliverQuery(l, std::move(docs), &candidates);
-    }
-
-    // Reads the listener's target on the store's thread and delivers the result on this one.
-    void load(const std::shared_ptr<Listener>& l) {
-        l->loading = true;
-        l->dirty = false;
-        std::weak_ptr<Core> weakCore = weak_from_this();
-        std::weak_ptr<Listener> weak = l;
-        Backend* store = backend.get();
-        const bool isQuery = l->isQuery;
-        const QuerySpec spec = l->spec;
-        const QString path = l->documentPath;
-        backend->execute([weakCore, weak, store, isQuery, spec, path] {
-            std::vector<DocumentSnapshot> docs;
-            std::optional<ValueMap> document;
-            std::optional<FirestoreError> error;
-            try {
-                if (isQuery) docs = snapshotsOf(store->runQuery(spec));
-                else document = store->getDocument(path);
-            } catch (const FirestoreError& e) {
-                error = e;
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weakCore, weak, docs = std::move(docs), document = std::move(document), error]() mutable {
-                    auto core = weakCore.lock();
-                    auto l = weak.lock();
-                    if (!core || !l || !l->active) return;
-                    l->loading = false;
-                    if (l->dirty) return core->load(l);
-                    if (error) core->deliverError(l, *error);
-                    else if (l->isQuery) core->deliverQuery(l, std::move(docs));
-                    else core->deliverDocument(l, DocumentSnapshot(l->documentPath, std::move(document)));
-                },
-                Qt::QueuedConnection);
-        });
     }
 
     void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs,
@@ -368,6 +327,12 @@ QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QS
     co_return co_await call;
 }
 
+QCoro::Task<std::optional<StoredDocument>> readStored(std::shared_ptr<Core> core, QString path) {
+    Backend* store = core->backend.get();
+    StoreCall<std::optional<StoredDocument>> call(store, [store, path] { return std::move(store->getDocuments({path}).at(0)); });
+    co_return co_await call;
+}
+
 QCoro::Task<QuerySnapshot> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
     Backend* store = core->backend.get();
     StoreCall<QuerySnapshot> call(store, [store, spec] {
@@ -399,7 +364,6 @@ bool ListenerRegistration::isActive() const {
 Firestore::Firestore(std::shared_ptr<Backend> backend) {
     if (!backend) throw FirestoreError(FirestoreError::Code::InvalidArgument, "no back end");
     core_ = std::make_shared<Core>(std::move(backend));
-    core_->attach();
 }
 
 Firestore& Firestore::instance() {

@@ -23,6 +23,7 @@ namespace palvo {
 
 class Backend;
 struct QuerySpec;
+struct StoredDocument;
 class CollectionReference;
 class DocumentReference;
 class Transaction;
@@ -33,6 +34,8 @@ class Core;
 // The seams WriteBatch and Transaction commit and read through.
 QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> writes);
 QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path);
+// The document with its update time, for a transaction's preconditions.
+QCoro::Task<std::optional<StoredDocument>> readStored(std::shared_ptr<Core> core, QString path);
 }
 
 using DocumentListener = std::function<void(const DocumentSnapshot&, const std::optional<FirestoreError>&)>;

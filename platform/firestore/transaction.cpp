@@ -11,10 +11,8 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference& ref) {
         throw FirestoreError(FirestoreError::Code::InvalidArgument, "a transaction reads every document before its first write");
     const QString path = ref.path();
     auto it = reads_.constFind(path);
-    if (it != reads_.constEnd()) co_return DocumentSnapshot(path, *it);
-    auto document = co_await firestore::readDocument(core_, path);
-    reads_.insert(path, document);
-    co_return DocumentSnapshot(path, std::move(document));
+    if (it == reads_.constEnd()) it = reads_.insert(path, co_await firestore::readStored(core_, path));
+    co_return DocumentSnapshot(path, *it ? std::optional<ValueMap>((*it)->data) : std::nullopt);
 }
 
 Transaction& Transaction::add(const DocumentReference& ref, Write write) {
@@ -42,11 +40,13 @@ std::vector<Write> Transaction::writesToCommit() const {
     for (auto& w : out) {
         auto it = reads_.constFind(w.path);
         if (it == reads_.constEnd() || guarded.contains(w.path)) continue;
-        w.precondition = Precondition{*it};
+        w.precondition = Precondition{*it ? std::optional<Timestamp>((*it)->updateTime) : std::nullopt};
         guarded.insert(w.path);
     }
     for (auto it = reads_.constBegin(); it != reads_.constEnd(); ++it)
-        if (!guarded.contains(it.key())) out.push_back(Write{Write::Kind::Verify, it.key(), {}, Precondition{it.value()}});
+        if (!guarded.contains(it.key()))
+            out.push_back(Write{Write::Kind::Verify, it.key(), {},
+                                Precondition{*it ? std::optional<Timestamp>((*it)->updateTime) : std::nullopt}});
     return out;
 }
 

@@ -30,7 +30,7 @@ private:
     std::vector<Write> writesToCommit() const;
 
     std::shared_ptr<firestore::Core> core_;
-    QMap<QString, std::optional<ValueMap>> reads_;
+    QMap<QString, std::optional<StoredDocument>> reads_;  // nullopt: read as absent
     std::vector<Write> writes_;
 };
 

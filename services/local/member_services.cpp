@@ -156,23 +156,25 @@ public:
     explicit ReadSet(Backend& documents) : documents_(documents) {}
     std::optional<ValueMap> get(const QString& path) {
         auto found = reads_.find(path);
-        if (found == reads_.end()) found = reads_.emplace(path, documents_.getDocument(path)).first;
-        return found->second;
+        if (found == reads_.end()) found = reads_.emplace(path, std::move(documents_.getDocuments({path}).at(0))).first;
+        if (!found->second) return std::nullopt;
+        return found->second->data;
     }
     void commit(std::vector<Write> writes) {
         for (const auto& [path, document] : reads_) {
+            const Precondition unchanged{document ? std::optional<Timestamp>(document->updateTime) : std::nullopt};
             auto written = std::find_if(writes.begin(), writes.end(), [&](const Write& w) { return w.path == path; });
             if (written == writes.end())
-                writes.push_back(Write{Write::Kind::Verify, path, {}, Precondition{document}});
+                writes.push_back(Write{Write::Kind::Verify, path, {}, unchanged});
             else if (!written->precondition)
-                written->precondition = Precondition{document};
+                written->precondition = unchanged;
         }
         documents_.commit(writes);
     }
 
 private:
     Backend& documents_;
-    std::map<QString, std::optional<ValueMap>> reads_;
+    std::map<QString, std::optional<StoredDocument>> reads_;
 };
 
 template <typename Attempt>

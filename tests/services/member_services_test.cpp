@@ -293,7 +293,11 @@ public:
     std::optional<ValueMap> getDocument(const QString& path) override { return inner_->getDocument(path); }
     std::vector<StoredDocument> listCollection(const QString& path) override { return inner_->listCollection(path); }
     std::vector<StoredDocument> runQuery(const QuerySpec& query) override { return inner_->runQuery(query); }
-    void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override { inner_->setChangeHandler(handler); }
+    std::vector<std::optional<StoredDocument>> getDocuments(const QStringList& paths) override {
+        return inner_->getDocuments(paths);
+    }
+    std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override { return inner_->watch(target, handler); }
+    void unwatch(std::uint64_t id) override { inner_->unwatch(id); }
     void commit(const std::vector<Write>& writes) override {
         if (commits_++ == 0) {
             ValueArray entries = inner_->getDocument("users/u-anna")->find("gym_subscriptions")->toArray();

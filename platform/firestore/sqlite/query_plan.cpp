@@ -69,7 +69,7 @@ QueryPlan planQuery(const QuerySpec& query) {
     const QString idOrder = lastDescending ? " DESC" : "";
 
     if (orders.empty() && query.filters.empty()) {
-        QString sql = "SELECT path, data FROM documents WHERE parent = " + parent + " ORDER BY id" + idOrder;
+        QString sql = "SELECT path, data, update_time FROM documents WHERE parent = " + parent + " ORDER BY id" + idOrder;
         if (query.limit) sql += " LIMIT " + b.bind(std::int64_t(*query.limit));
         b.plan.sql = sql.toUtf8();
         return b.plan;
@@ -113,7 +113,7 @@ QueryPlan planQuery(const QuerySpec& query) {
     }
     orderBy << "e0.id" + idOrder;
 
-    QString sql = "SELECT d.path, d.data FROM entries e0" + joins +
+    QString sql = "SELECT d.path, d.data, d.update_time FROM entries e0" + joins +
                   " CROSS JOIN documents d ON d.path = e0.parent || '/' || e0.id WHERE " + where.join(" AND ") +
                   " ORDER BY " + orderBy.join(", ");
     if (query.limit) sql += " LIMIT " + b.bind(std::int64_t(*query.limit));

@@ -14,7 +14,7 @@
 namespace palvo::firestore {
 
 struct QueryPlan {
-    QByteArray sql;  // selects path, data
+    QByteArray sql;  // selects path, data, update_time
     std::vector<std::variant<QString, QByteArray, std::int64_t>> binds;  // ?1, ?2, ... in order
 };
 

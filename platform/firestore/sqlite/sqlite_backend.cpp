@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
@@ -27,9 +28,9 @@ namespace {
 using Code = FirestoreError::Code;
 
 constexpr int kApplicationId = 0x50414C56;  // "PALV"
-// 1: documents only. 2: index entries and the change log.
 constexpr int kIntegrityDelayMs = 1500;
-constexpr int kSchemaVersion = 2;
+// 1: documents only. 2: index entries and the change log. 3: update times.
+constexpr int kSchemaVersion = 3;
 // Change-log entries kept for other processes; one that falls further behind re-reads everything.
 constexpr std::int64_t kChangeLogLength = 10000;
 
@@ -56,6 +57,18 @@ struct Reset {
     }
 };
 
+// Update times are kept in microseconds since the epoch, the database's precision.
+std::int64_t microsOf(Timestamp t) { return t.seconds * 1'000'000 + t.nanos / 1000; }
+
+Timestamp timestampOfMicros(std::int64_t micros) {
+    std::int64_t seconds = micros / 1'000'000, rest = micros % 1'000'000;
+    if (rest < 0) {
+        rest += 1'000'000;
+        --seconds;
+    }
+    return Timestamp{seconds, std::int32_t(rest * 1000)};
+}
+
 ValueMap decodeDocument(const QString& path, const char* json, int size) {
     try {
         Value value = fromJson(QByteArray::fromRawData(json, size));
@@ -71,7 +84,8 @@ const char* const kSchema[] = {
     " path TEXT PRIMARY KEY NOT NULL,"
     " parent TEXT NOT NULL,"
     " id TEXT NOT NULL,"
-    " data TEXT NOT NULL) WITHOUT ROWID",
+    " data TEXT NOT NULL,"
+    " update_time INTEGER NOT NULL) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent, id)",
     // One row per field path (element 0: the whole value) and per array element (element 1).
     "CREATE TABLE IF NOT EXISTS entries ("
@@ -84,12 +98,18 @@ const char* const kSchema[] = {
     // What each commit changed, in commit order, for the listeners of other processes.
     // Plain rowids: the log is never emptied (the newest entries stay), so numbers only grow.
     "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, path TEXT NOT NULL)",
+    // The last update time given out, in one row: each commit's is later, also when the clock stands
+    // still or goes back, and whichever process commits.
+    "CREATE TABLE IF NOT EXISTS commit_clock (last INTEGER NOT NULL)",
 };
 }  // namespace
 
 QString SqliteBackend::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/firestore.sqlite";
 }
+
+SqliteBackend::SqliteBackend()
+    : watches_(std::make_unique<firestore::WatchSet>([this](const WatchTarget& target) { return readTarget(target); })) {}
 
 std::shared_ptr<SqliteBackend> SqliteBackend::open(const QString& filePath) {
     std::shared_ptr<SqliteBackend> backend(new SqliteBackend());
@@ -258,18 +278,28 @@ void SqliteBackend::createOrMigrateSchema() {
             throw FirestoreError(Code::FailedPrecondition, QString("%1 was written by a newer version of the console").arg(path_));
         if (applicationId != kApplicationId || version < kSchemaVersion) {
             for (const char* sql : kSchema) exec(sql);
-            // Index what an older store holds.
-            sqlite3_stmt* rows = nullptr;
-            sqlite3_prepare_v2(db_, "SELECT path, data FROM documents", -1, &rows, nullptr);
-            int r;
-            while ((r = sqlite3_step(rows)) == SQLITE_ROW) {
-                const QString path = columnText(rows, 0);
-                const auto data = decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(rows, 1)),
-                                                 sqlite3_column_bytes(rows, 1));
-                writeEntries(path, std::nullopt, data);
+            // Documents of an older store were last written before now: they get the migration time.
+            if (queryInt("SELECT count(*) FROM pragma_table_info('documents') WHERE name = 'update_time'") == 0)
+                exec(QString("ALTER TABLE documents ADD COLUMN update_time INTEGER NOT NULL DEFAULT %1")
+                         .arg(microsOf(clock::nowTimestamp()))
+                         .toUtf8()
+                         .constData());
+            if (queryInt("SELECT count(*) FROM commit_clock") == 0)
+                exec("INSERT INTO commit_clock SELECT coalesce(max(update_time), 0) FROM documents");
+            // Index what a store of the first schema holds.
+            if (version < 2) {
+                sqlite3_stmt* rows = nullptr;
+                sqlite3_prepare_v2(db_, "SELECT path, data FROM documents", -1, &rows, nullptr);
+                int r;
+                while ((r = sqlite3_step(rows)) == SQLITE_ROW) {
+                    const QString path = columnText(rows, 0);
+                    const auto data = decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(rows, 1)),
+                                                     sqlite3_column_bytes(rows, 1));
+                    writeEntries(path, std::nullopt, data);
+                }
+                sqlite3_finalize(rows);
+                if (r != SQLITE_DONE) fail("cannot migrate the document store", r);
             }
-            sqlite3_finalize(rows);
-            if (r != SQLITE_DONE) fail("cannot migrate the document store", r);
             exec(QString("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
             exec(QString("PRAGMA user_version=%1").arg(kSchemaVersion).toUtf8().constData());
         }
@@ -424,66 +454,142 @@ std::int64_t SqliteBackend::dataVersion() {
     return sqlite3_column_int64(stmt, 0);
 }
 
-ChangeNotice SqliteBackend::collectExternalChanges() {
-    ChangeNotice notice;
+bool SqliteBackend::collectExternalChanges() {
     const auto version = dataVersion();
-    if (version == lastDataVersion_) return notice;
+    if (version == lastDataVersion_) return false;
     lastDataVersion_ = version;
+    firestore::StoreChange change;
     exec("BEGIN");
     try {
         const auto oldest = queryInt("SELECT coalesce(min(seq), 0) FROM changes");
         if (oldest > lastChange_ + 1) {
-            notice.everything = true;
+            change.everything = true;
             lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
         } else {
             auto* stmt = prepare("SELECT seq, path FROM changes WHERE seq > ?1 ORDER BY seq");
             Reset reset{stmt};
             sqlite3_bind_int64(stmt, 1, lastChange_);
-            std::map<QString, int> seen;
+            QStringList paths;
+            QSet<QString> seen;
             int rc;
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 lastChange_ = sqlite3_column_int64(stmt, 0);
                 const QString path = columnText(stmt, 1);
-                if (seen.emplace(path, 0).second) notice.documentPaths << path;
+                if (!seen.contains(path)) {
+                    seen.insert(path);
+                    paths << path;
+                }
             }
             if (rc != SQLITE_DONE) fail("cannot read the change log", rc);
-            for (const auto& path : std::as_const(notice.documentPaths)) notice.documents.push_back(readDocument(path));
+            for (const auto& path : std::as_const(paths)) change.documents.emplace_back(path, readDocument(path));
         }
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    return notice;
+    if (!change.everything && change.documents.empty()) return false;
+    report(std::move(change));
+    return true;
 }
 
 bool SqliteBackend::pollExternalChanges() {
-    ChangeNotice notice;
-    std::function<void(const ChangeNotice&)> handler;
-    {
-        std::lock_guard lock(mutex_);
-        notice = collectExternalChanges();
-        handler = handler_;
+    std::lock_guard lock(mutex_);
+    const bool found = collectExternalChanges();
+    if (!found && retryWatches_ && !serving_) {
+        serving_ = true;
+        execute([this] { serveWatches(); });
     }
-    const bool found = notice.everything || !notice.documentPaths.isEmpty();
-    if (handler && found) handler(notice);
     return found;
 }
 
-std::optional<ValueMap> SqliteBackend::readDocument(const QString& path) {
-    auto* stmt = prepare("SELECT data FROM documents WHERE path = ?1");
+void SqliteBackend::report(firestore::StoreChange change) {
+    change.seq = ++changeSeq_;
+    if (watches_->empty()) return;  // a watch added later reads the store as it is then
+    pendingChanges_.push_back(std::move(change));
+    if (serving_) return;
+    serving_ = true;
+    execute([this] { serveWatches(); });
+}
+
+void SqliteBackend::serveWatches() {
+    std::vector<firestore::StoreChange> changes;
+    {
+        std::lock_guard lock(mutex_);
+        changes.swap(pendingChanges_);
+        serving_ = false;
+    }
+    const bool retry = watches_->serve(changes);
+    std::lock_guard lock(mutex_);
+    retryWatches_ = retry;
+}
+
+std::uint64_t SqliteBackend::watch(const WatchTarget& target, WatchHandler handler) {
+    if (target.query) {
+        firestore::splitPath(target.query->collectionPath);
+        firestore::validateQuery(*target.query);
+    } else {
+        firestore::splitPath(target.documentPath);
+    }
+    const auto id = watches_->add(target, std::move(handler));
+    std::lock_guard lock(mutex_);
+    if (!serving_) {
+        serving_ = true;
+        execute([this] { serveWatches(); });
+    }
+    return id;
+}
+
+void SqliteBackend::unwatch(std::uint64_t id) { watches_->remove(id); }
+
+firestore::TargetReading SqliteBackend::readTarget(const WatchTarget& target) {
+    std::lock_guard lock(mutex_);
+    firestore::TargetReading reading;
+    reading.seq = changeSeq_;
+    if (target.query) {
+        reading.documents = queryLocked(*target.query);
+    } else if (auto doc = readDocument(target.documentPath)) {
+        reading.documents.push_back(std::move(*doc));
+    }
+    return reading;
+}
+
+std::optional<StoredDocument> SqliteBackend::readDocument(const QString& path) {
+    auto* stmt = prepare("SELECT data, update_time FROM documents WHERE path = ?1");
     Reset reset{stmt};
     bindText(stmt, 1, path);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) fail("cannot read " + path, rc);
-    return decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    return StoredDocument{path,
+                          decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                                         sqlite3_column_bytes(stmt, 0)),
+                          timestampOfMicros(sqlite3_column_int64(stmt, 1))};
 }
 
 std::optional<ValueMap> SqliteBackend::getDocument(const QString& path) {
     firestore::splitPath(path);
     std::lock_guard lock(mutex_);
-    return readDocument(path);
+    auto doc = readDocument(path);
+    if (!doc) return std::nullopt;
+    return std::move(doc->data);
+}
+
+std::vector<std::optional<StoredDocument>> SqliteBackend::getDocuments(const QStringList& paths) {
+    for (const auto& path : paths) firestore::splitPath(path);
+    std::vector<std::optional<StoredDocument>> out;
+    out.reserve(std::size_t(paths.size()));
+    std::lock_guard lock(mutex_);
+    // One read transaction: another process may write between two reads.
+    exec("BEGIN");
+    try {
+        for (const auto& path : paths) out.push_back(readDocument(path));
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return out;
 }
 
 std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QString& what) {
@@ -494,6 +600,7 @@ std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QS
         doc.path = columnText(stmt, 0);
         doc.data = decodeDocument(doc.path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)),
                                   sqlite3_column_bytes(stmt, 1));
+        doc.updateTime = timestampOfMicros(sqlite3_column_int64(stmt, 2));
         out.push_back(std::move(doc));
     }
     if (rc != SQLITE_DONE) fail("cannot read " + what, rc);
@@ -503,7 +610,7 @@ std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QS
 std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collectionPath) {
     firestore::splitPath(collectionPath);
     std::lock_guard lock(mutex_);
-    auto* stmt = prepare("SELECT path, data FROM documents WHERE parent = ?1 ORDER BY id");
+    auto* stmt = prepare("SELECT path, data, update_time FROM documents WHERE parent = ?1 ORDER BY id");
     Reset reset{stmt};
     bindText(stmt, 1, collectionPath);
     return readRows(stmt, collectionPath);
@@ -512,8 +619,12 @@ std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collect
 std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
     firestore::splitPath(query.collectionPath);
     firestore::validateQuery(query);
-    const auto plan = firestore::planQuery(query);
     std::lock_guard lock(mutex_);
+    return queryLocked(query);
+}
+
+std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
+    const auto plan = firestore::planQuery(query);
     auto* stmt = cached(plan.sql);
     Reset reset{stmt};
     for (std::size_t i = 0; i < plan.binds.size(); ++i) {
@@ -552,85 +663,103 @@ void SqliteBackend::writeEntries(const QString& path, const std::optional<ValueM
     run("INSERT OR IGNORE INTO entries (parent, field, element, value, id) VALUES (?1, ?2, ?3, ?4, ?5)", added);
 }
 
+std::optional<Timestamp> SqliteBackend::readUpdateTime(const QString& path) {
+    auto* stmt = prepare("SELECT update_time FROM documents WHERE path = ?1");
+    Reset reset{stmt};
+    bindText(stmt, 1, path);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) fail("cannot read " + path, rc);
+    return timestampOfMicros(sqlite3_column_int64(stmt, 0));
+}
+
 void SqliteBackend::commit(const std::vector<Write>& writes) { commitAt(writes, clock::nowTimestamp()); }
 
 void SqliteBackend::commitAt(const std::vector<Write>& writes, Timestamp now) {
     for (const auto& w : writes) firestore::validateWrite(w);
-    ChangeNotice notice;
-    std::function<void(const ChangeNotice&)> handler;
-    {
-        std::lock_guard lock(mutex_);
-        if (!damage_.isEmpty()) throw FirestoreError(Code::DataLoss, damage_);
-        std::map<QString, std::optional<ValueMap>> changed;
-        QStringList order;
-        std::int64_t firstChange = 0, lastChange = 0;
-        exec("BEGIN IMMEDIATE");
-        try {
-            firestore::checkPreconditions(writes, [this](const QString& path) { return readDocument(path); });
-            for (const auto& w : writes) {
-                if (w.kind == Write::Kind::Verify) continue;
-                const auto before = readDocument(w.path);
-                const auto after = firestore::applyWrite(before, w, now);
-                if (before == after) continue;
-                if (after) {
-                    const auto size = firestore::documentSize(w.path, *after);
-                    if (size > firestore::kMaxDocumentSize)
-                        throw FirestoreError(Code::InvalidArgument,
-                                             QString("%1 would be %2 bytes, more than the 1,048,576 a document may hold")
-                                                 .arg(w.path)
-                                                 .arg(size));
-                    auto* stmt = prepare("INSERT INTO documents (path, parent, id, data) VALUES (?1, ?2, ?3, ?4) "
-                                         "ON CONFLICT (path) DO UPDATE SET data = excluded.data");
-                    Reset reset{stmt};
-                    bindText(stmt, 1, w.path);
-                    bindText(stmt, 2, firestore::collectionPathOf(w.path));
-                    bindText(stmt, 3, firestore::idOf(w.path));
-                    const QByteArray json = toJson(Value(*after));
-                    sqlite3_bind_text(stmt, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-                    const int rc = sqlite3_step(stmt);
-                    if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
-                } else {
-                    auto* stmt = prepare("DELETE FROM documents WHERE path = ?1");
-                    Reset reset{stmt};
-                    bindText(stmt, 1, w.path);
-                    const int rc = sqlite3_step(stmt);
-                    if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
-                }
-                writeEntries(w.path, before, after);
-                auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");
-                Reset reset{log};
-                bindText(log, 1, w.path);
-                const int rc = sqlite3_step(log);
-                if (rc != SQLITE_DONE) fail("cannot log the change of " + w.path, rc);
-                lastChange = sqlite3_last_insert_rowid(db_);
-                if (!firstChange) firstChange = lastChange;
-                if (!changed.count(w.path)) order << w.path;
-                changed[w.path] = after;
-            }
-            if (lastChange > kChangeLogLength && (firstChange - 1) / 1000 != lastChange / 1000) {
-                auto* prune = prepare("DELETE FROM changes WHERE seq <= ?1");
-                Reset reset{prune};
-                sqlite3_bind_int64(prune, 1, lastChange - kChangeLogLength);
-                const int rc = sqlite3_step(prune);
-                if (rc != SQLITE_DONE) fail("cannot shorten the change log", rc);
-            }
-            exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        // Nobody else wrote since the last look: this commit's own entries need no second report.
-        if (firstChange && firstChange == lastChange_ + 1) lastChange_ = lastChange;
-        notice.documentPaths = order;
-        for (const auto& path : std::as_const(order)) notice.documents.push_back(changed[path]);
-        handler = handler_;
-    }
-    if (handler && !notice.documentPaths.isEmpty()) handler(notice);
-}
-
-void SqliteBackend::setChangeHandler(std::function<void(const ChangeNotice&)> handler) {
     std::lock_guard lock(mutex_);
-    handler_ = std::move(handler);
+    if (!damage_.isEmpty()) throw FirestoreError(Code::DataLoss, damage_);
+    std::map<QString, std::optional<StoredDocument>> changed;
+    firestore::StoreChange change;
+    std::int64_t firstChange = 0, lastChange = 0;
+    exec("BEGIN IMMEDIATE");
+    try {
+        firestore::checkPreconditions(writes, [this](const QString& path) { return readUpdateTime(path); });
+        std::int64_t time = 0;  // read when the first document changes
+        for (const auto& w : writes) {
+            if (w.kind == Write::Kind::Verify) continue;
+            auto stored = readDocument(w.path);
+            const auto before = stored ? std::optional<ValueMap>(std::move(stored->data)) : std::nullopt;
+            const auto after = firestore::applyWrite(before, w, now);
+            if (before == after) continue;  // the database keeps the update time of an unchanged document
+            if (!time) {
+                auto* clockRow = prepare("SELECT last FROM commit_clock");
+                Reset reset{clockRow};
+                const int rc = sqlite3_step(clockRow);
+                if (rc != SQLITE_ROW) fail("cannot read the commit clock", rc);
+                time = std::max<std::int64_t>(microsOf(now), sqlite3_column_int64(clockRow, 0) + 1);
+            }
+            if (after) {
+                const auto size = firestore::documentSize(w.path, *after);
+                if (size > firestore::kMaxDocumentSize)
+                    throw FirestoreError(Code::InvalidArgument,
+                                         QString("%1 would be %2 bytes, more than the 1,048,576 a document may hold")
+                                             .arg(w.path)
+                                             .arg(size));
+                auto* stmt = prepare("INSERT INTO documents (path, parent, id, data, update_time) VALUES (?1, ?2, ?3, ?4, ?5) "
+                                     "ON CONFLICT (path) DO UPDATE SET data = excluded.data, update_time = excluded.update_time");
+                Reset reset{stmt};
+                bindText(stmt, 1, w.path);
+                bindText(stmt, 2, firestore::collectionPathOf(w.path));
+                bindText(stmt, 3, firestore::idOf(w.path));
+                const QByteArray json = toJson(Value(*after));
+                sqlite3_bind_text(stmt, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(stmt, 5, time);
+                const int rc = sqlite3_step(stmt);
+                if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
+            } else {
+                auto* stmt = prepare("DELETE FROM documents WHERE path = ?1");
+                Reset reset{stmt};
+                bindText(stmt, 1, w.path);
+                const int rc = sqlite3_step(stmt);
+                if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
+            }
+            writeEntries(w.path, before, after);
+            auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");
+            Reset reset{log};
+            bindText(log, 1, w.path);
+            const int rc = sqlite3_step(log);
+            if (rc != SQLITE_DONE) fail("cannot log the change of " + w.path, rc);
+            lastChange = sqlite3_last_insert_rowid(db_);
+            if (!firstChange) firstChange = lastChange;
+            if (!changed.count(w.path)) change.documents.emplace_back(w.path, std::nullopt);
+            changed[w.path] = after ? std::optional<StoredDocument>(StoredDocument{w.path, *after, timestampOfMicros(time)})
+                                    : std::nullopt;
+        }
+        if (time) {
+            auto* clockRow = prepare("UPDATE commit_clock SET last = ?1");
+            Reset reset{clockRow};
+            sqlite3_bind_int64(clockRow, 1, time);
+            const int rc = sqlite3_step(clockRow);
+            if (rc != SQLITE_DONE) fail("cannot advance the commit clock", rc);
+        }
+        if (lastChange > kChangeLogLength && (firstChange - 1) / 1000 != lastChange / 1000) {
+            auto* prune = prepare("DELETE FROM changes WHERE seq <= ?1");
+            Reset reset{prune};
+            sqlite3_bind_int64(prune, 1, lastChange - kChangeLogLength);
+            const int rc = sqlite3_step(prune);
+            if (rc != SQLITE_DONE) fail("cannot shorten the change log", rc);
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    // Nobody else wrote since the last look: this commit's own entries need no second report.
+    if (firstChange && firstChange == lastChange_ + 1) lastChange_ = lastChange;
+    if (change.documents.empty()) return;
+    for (auto& [path, doc] : change.documents) doc = std::move(changed[path]);
+    report(std::move(change));
 }
 
 }  // namespace palvo

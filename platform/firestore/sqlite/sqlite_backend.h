@@ -6,6 +6,7 @@
 // on a thread of its own (execute); its synchronous calls may also be made from any thread.
 
 #include "platform/firestore/backend.h"
+#include "platform/firestore/sqlite/watch_set.h"
 
 #include <QHash>
 #include <QString>
@@ -46,11 +47,14 @@ public:
     void waitForIntegrityCheck();
 
     std::optional<ValueMap> getDocument(const QString& path) override;
+    std::vector<std::optional<StoredDocument>> getDocuments(const QStringList& paths) override;
     std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
     std::vector<StoredDocument> runQuery(const QuerySpec& query) override;
     void commit(const std::vector<Write>& writes) override;
     void commitAt(const std::vector<Write>& writes, Timestamp now) override;
-    void setChangeHandler(std::function<void(const ChangeNotice&)> handler) override;
+    // Watches are served on the store's thread from this store's commits and other processes' writes.
+    std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override;
+    void unwatch(std::uint64_t id) override;
     void execute(std::function<void()> job) override;
 
     // Folds the write-ahead log back into the store file and empties it, so that the next process to
@@ -63,7 +67,7 @@ public:
     bool pollExternalChanges();
 
 private:
-    SqliteBackend() = default;
+    SqliteBackend();
     void initialise(const QString& filePath, bool inMemory);
     void createOrMigrateSchema();
     void startThreads(bool watchFiles);
@@ -73,11 +77,17 @@ private:
     [[noreturn]] void fail(const QString& what, int rc) const;
     void exec(const char* sql);
     std::int64_t queryInt(const char* sql);
-    std::optional<ValueMap> readDocument(const QString& path);
+    std::optional<StoredDocument> readDocument(const QString& path);
+    std::optional<Timestamp> readUpdateTime(const QString& path);
     std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
+    std::vector<StoredDocument> queryLocked(const QuerySpec& query);
+    firestore::TargetReading readTarget(const WatchTarget& target);
     void writeEntries(const QString& path, const std::optional<ValueMap>& before, const std::optional<ValueMap>& after);
     std::int64_t dataVersion();
-    ChangeNotice collectExternalChanges();
+    bool collectExternalChanges();
+    // Queues a change for the watches (the store is locked) and has the store's thread serve them.
+    void report(firestore::StoreChange change);
+    void serveWatches();
 
     mutable std::mutex mutex_;  // guards the connection and everything below
     sqlite3* db_ = nullptr;
@@ -87,7 +97,11 @@ private:
     std::int64_t lastDataVersion_ = 0;
     std::int64_t lastChange_ = 0;  // the last change-log entry this store has reported
     QString damage_;
-    std::function<void(const ChangeNotice&)> handler_;
+    std::uint64_t changeSeq_ = 0;  // the changes reported to the watches so far
+    std::vector<firestore::StoreChange> pendingChanges_;
+    bool serving_ = false;      // a serveWatches job is queued
+    bool retryWatches_ = false; // a target could not be read: the next poll tries again
+    std::unique_ptr<firestore::WatchSet> watches_;
 
     // The store's thread: runs the jobs of execute() one at a time, in order.
     void runJobs();

@@ -3,7 +3,8 @@
 // The back-end-neutral contract suite of the document database client. A back end joins by
 // instantiating it with a factory:
 //   INSTANTIATE_TEST_SUITE_P(MyBackend, FirestoreContract, ::testing::Values(BackendFactory{"name", make}));
-// Include this header from exactly one test source per program.
+// Include this header from exactly one test source per program. A case that only an embedded store
+// can show (one that keeps the kit's time, say) runs only where the factory says `embedded`.
 
 #include "platform/clock/clock.h"
 #include "platform/firestore/backend.h"
@@ -19,7 +20,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace palvo::test {
@@ -28,6 +31,8 @@ struct BackendFactory {
     std::string name;
     // Makes a fresh, empty back end; `dir` is an empty temporary folder it may use.
     std::function<std::shared_ptr<Backend>(const QString& dir)> make;
+    // The store runs in this process on the kit's clock.
+    bool embedded = false;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const BackendFactory& f) { return os << f.name; }
@@ -59,6 +64,37 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<Firestore> db;
+};
+
+// Folds a watch's events, which arrive on any thread, into the target as it stands.
+struct WatchRecorder {
+    std::mutex mutex;
+    int events = 0;
+    bool firstWasReset = false;
+    std::map<QString, StoredDocument> target;
+    std::optional<FirestoreError> error;
+
+    WatchHandler handler() {
+        return [this](WatchEvent e) {
+            std::lock_guard lock(mutex);
+            if (events++ == 0) firstWasReset = e.reset;
+            if (e.error) error = e.error;
+            if (e.reset) target.clear();
+            for (const auto& path : std::as_const(e.removed)) target.erase(path);
+            for (auto& d : e.documents) target[d.path] = std::move(d);
+        };
+    }
+    // The paths in the target, with the data of each as a text.
+    std::map<QString, QString> state() {
+        std::lock_guard lock(mutex);
+        std::map<QString, QString> out;
+        for (const auto& [path, d] : target) out[path] = toDebugString(Value(d.data));
+        return out;
+    }
+    int count() {
+        std::lock_guard lock(mutex);
+        return events;
+    }
 };
 
 using Code = FirestoreError::Code;
@@ -378,6 +414,7 @@ TEST_P(FirestoreContract, ServerTimestampIsTheCommitTime) {
 }
 
 TEST_P(FirestoreContract, ServerTimestampReadsTheKitsClock) {
+    if (!GetParam().embedded) GTEST_SKIP() << "the database takes its own time";
     clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000123));
     put("a/1", {{"at", FieldValue::serverTimestamp()}});
     clock::reset();
@@ -735,6 +772,124 @@ TEST_P(FirestoreContract, ListenerRemovingItselfInsideItsCallbackIsSafe) {
     put("a/1", {{"x", 1}});
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(calls, 1);
+}
+
+// ---------------------------------------------------------------- update times and watches
+
+// Writes in one clock tick (the kit's clock stands still) still get strictly later update times, and a
+// write guarded by an update time lands only while the document still has it.
+TEST_P(FirestoreContract, UpdateTimesGrowWithEveryWriteAndGuardCommits) {
+    Backend& store = db->backend();
+    auto timeOf = [&](const QString& path) {
+        const auto docs = store.getDocuments({path});
+        EXPECT_EQ(docs.size(), 1u);
+        return docs.at(0) ? std::optional<Timestamp>(docs.at(0)->updateTime) : std::nullopt;
+    };
+    clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000123));
+    put("a/1", {{"n", 1}});
+    const auto t1 = timeOf("a/1");
+    put("a/1", {{"n", 2}});
+    const auto t2 = timeOf("a/1");
+    put("a/2", {{"n", 1}});
+    clock::reset();
+    ASSERT_TRUE(t1 && t2);
+    EXPECT_LT(*t1, *t2);
+    EXPECT_LT(*t2, *timeOf("a/2"));
+    EXPECT_FALSE(timeOf("a/none"));
+    const auto both = store.getDocuments({"a/2", "a/none", "a/1"});
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_TRUE(both[0] && !both[1] && both[2]);
+    EXPECT_EQ(both[2]->updateTime, *t2);
+    EXPECT_TRUE(both[2]->data == ValueMap({{"n", 2}}));
+    QuerySpec all;
+    all.collectionPath = "a";
+    EXPECT_EQ(store.runQuery(all).at(0).updateTime, *t2);
+
+    auto guarded = [](Write::Kind kind, const QString& path, WriteData data, std::optional<Timestamp> time) {
+        return Write{kind, path, std::move(data), Precondition{time}};
+    };
+    // Stale, then current: the first fails alone and changes nothing.
+    EXPECT_EQ(codeOf([&] { store.commit({guarded(Write::Kind::Update, "a/1", {{"n", 9}}, t1)}); }), Code::Aborted);
+    EXPECT_EQ(codeOf([&] { store.commit({guarded(Write::Kind::Set, "a/1", {{"n", 9}}, std::nullopt)}); }), Code::Aborted);
+    EXPECT_EQ(codeOf([&] {
+                  store.commit({Write{Write::Kind::Set, "a/3", {{"n", 3}}}, guarded(Write::Kind::Verify, "a/1", {}, t1)});
+              }),
+              Code::Aborted);
+    EXPECT_FALSE(timeOf("a/3"));
+    EXPECT_EQ(timeOf("a/1"), t2);
+    store.commit({guarded(Write::Kind::Update, "a/1", {{"n", 3}}, t2)});
+    store.commit({guarded(Write::Kind::Set, "a/3", {{"n", 3}}, std::nullopt)});
+    EXPECT_LT(*t2, *timeOf("a/1"));
+    EXPECT_EQ(read("a/1").get("n").toInt(), 3);
+    EXPECT_EQ(read("a/3").get("n").toInt(), 3);
+    // The update time the write left is the one a later write is checked against.
+    EXPECT_EQ(codeOf([&] { store.commit({guarded(Write::Kind::Delete, "a/1", {}, t2)}); }), Code::Aborted);
+    store.commit({guarded(Write::Kind::Delete, "a/1", {}, timeOf("a/1"))});
+    EXPECT_FALSE(read("a/1").exists());
+}
+
+TEST_P(FirestoreContract, ADocumentWatchStartsWithItsStateAndFollowsEveryWrite) {
+    Backend& store = db->backend();
+    put("w/1", {{"n", 1}});
+    WatchRecorder rec;
+    const auto id = store.watch(WatchTarget{"w/1", std::nullopt}, rec.handler());
+    using State = std::map<QString, QString>;
+    auto is = [&](const State& expected) { return waitUntil([&] { return rec.state() == expected; }); };
+    ASSERT_TRUE(is({{"w/1", toDebugString(Value(ValueMap{{"n", 1}}))}}));
+    EXPECT_TRUE(rec.firstWasReset);
+    put("w/1", {{"n", 2}});
+    ASSERT_TRUE(is({{"w/1", toDebugString(Value(ValueMap{{"n", 2}}))}}));
+    {
+        std::lock_guard lock(rec.mutex);
+        EXPECT_EQ(rec.target.at("w/1").updateTime, store.getDocuments({"w/1"}).at(0)->updateTime);
+    }
+    put("w/2", {{"n", 1}});
+    await(db->doc("w/1").remove());
+    ASSERT_TRUE(is({}));
+    EXPECT_FALSE(rec.error);
+    store.unwatch(id);
+    const int seen = rec.count();
+    put("w/1", {{"n", 3}});
+    waitUntil([] { return false; }, 150);
+    EXPECT_EQ(rec.count(), seen);
+
+    WatchRecorder absent;
+    const auto other = store.watch(WatchTarget{"w/none", std::nullopt}, absent.handler());
+    ASSERT_TRUE(waitUntil([&] { return absent.count() > 0; }));
+    EXPECT_TRUE(absent.firstWasReset);
+    EXPECT_TRUE(absent.state().empty());
+    store.unwatch(other);
+}
+
+TEST_P(FirestoreContract, AQueryWatchFollowsDocumentsEnteringAndLeavingItsResult) {
+    Backend& store = db->backend();
+    for (int i = 1; i <= 4; ++i) put(QString("q/%1").arg(i), {{"g", i % 2}, {"rank", i}});
+    QuerySpec spec;
+    spec.collectionPath = "q";
+    spec.filters.push_back({{"g"}, 1, FilterOp::Equal});
+    spec.orders.push_back({{"rank"}, false});
+    spec.limit = 2;
+    WatchRecorder rec;
+    const auto id = store.watch(WatchTarget{QString(), spec}, rec.handler());
+    auto paths = [&] {
+        QStringList out;
+        for (const auto& [path, text] : rec.state()) out << path;
+        return out;
+    };
+    auto is = [&](const QStringList& expected) { return waitUntil([&] { return paths() == expected; }); };
+    ASSERT_TRUE(is({"q/1", "q/3"}));
+    EXPECT_TRUE(rec.firstWasReset);
+    put("q/0", {{"g", 1}, {"rank", 0}});  // enters and pushes q/3 out
+    ASSERT_TRUE(is({"q/0", "q/1"}));
+    await(db->doc("q/1").update({{"g", 0}}));  // leaves: q/3 comes back from beyond the limit
+    ASSERT_TRUE(is({"q/0", "q/3"}));
+    await(db->doc("q/3").update({{"note", "x"}}));  // changes in place
+    ASSERT_TRUE(waitUntil([&] { return rec.state()["q/3"].contains("note"); }));
+    put("q/9", {{"g", 1}, {"rank", 9}});  // beyond the limit: the result stays
+    await(db->doc("q/0").remove());
+    ASSERT_TRUE(is({"q/3", "q/9"}));
+    EXPECT_FALSE(rec.error);
+    store.unwatch(id);
 }
 
 }  // namespace palvo::test

@@ -11,10 +11,13 @@ namespace palvo::test {
 
 INSTANTIATE_TEST_SUITE_P(
     Sqlite, FirestoreContract,
-    ::testing::Values(BackendFactory{"InMemory", [](const QString&) -> std::shared_ptr<Backend> { return SqliteBackend::openInMemory(); }},
-                      BackendFactory{"File", [](const QString& dir) -> std::shared_ptr<Backend> {
+    ::testing::Values(BackendFactory{"InMemory", [](const QString&) -> std::shared_ptr<Backend> { return SqliteBackend::openInMemory(); },
+                                     true},
+                      BackendFactory{"File",
+                                     [](const QString& dir) -> std::shared_ptr<Backend> {
                                          return SqliteBackend::open(dir + "/store/firestore.sqlite");
-                                     }}),
+                                     },
+                                     true}),
     [](const auto& info) { return info.param.name; });
 
 namespace {
@@ -235,8 +238,12 @@ TEST(SqliteBackend, AStoreOfTheFirstSchemaIsMigratedWithNothingLost) {
     EXPECT_EQ(await(users.where("gymIds", FilterOp::ArrayContains, 8).get()).size(), 2u);
     EXPECT_EQ(await(users.where("email", "b@x").get()).docs().at(0).id(), "u2");
     EXPECT_EQ(await(db.doc("users/u1").get()).get("gymIds"), Value(ValueArray{7, 8}));
+    // Documents written before update times existed have one, and a write gives a later one.
+    const auto migrated = db.backend().getDocuments({"users/u1"}).at(0)->updateTime;
+    EXPECT_GT(migrated.seconds, 1700000000);
     await(db.doc("users/u1").update({{"email", "c@x"}}));
     EXPECT_TRUE(await(users.where("email", "a@x").get()).empty());
+    EXPECT_LT(migrated, db.backend().getDocuments({"users/u1"}).at(0)->updateTime);
 }
 
 TEST(SqliteBackend, DefaultInstanceIsSetByTheHost) {

@@ -70,6 +70,13 @@ quint16 LocalServices::start(quint16 port) {
     return serverPort();
 }
 
+quint16 LocalServices::startExactly(quint16 port) {
+    if (!listen(port))
+        throw std::runtime_error("the services cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 errorString().toStdString());
+    return serverPort();
+}
+
 QString LocalServices::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 
 HttpReply LocalServices::route(const HttpRequest& request) {

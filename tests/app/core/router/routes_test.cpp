@@ -9,6 +9,7 @@
 #include "app/features/application/domain/load_application_repository.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/application/presentation/pages/load_application_page.h"
+#include "app/localization/app_localizations.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
 #include "platform/navigation/navigator.h"
@@ -96,11 +97,31 @@ TEST_F(Routes, GuardStopsOnlyTheDashboard) {
     for (const auto& c : cases) EXPECT_EQ(navigator.resolve(c.route), c.signedIn) << c.route;
 }
 
-TEST_F(Routes, ConnectivityEventMarksTheAppLoadedAndShowsNoPage) {
-    connectivity.set({palvo::ConnectivityKind::None});
+TEST_F(Routes, ConnectivityEventMarksTheAppLoaded) {
+    connectivity.set({palvo::ConnectivityKind::Wifi});
     EXPECT_TRUE(RouteFlags::appLoaded);
-    EXPECT_EQ(navigator.depth(), 0);
     EXPECT_EQ(navigator.resolve("/profile"), "/profile");
+}
+
+// Losing the connection covers the console with the out-of-signal page; its return uncovers the page
+// the administrator was on, without any action of theirs.
+TEST_F(Routes, OutOfSignalPageCoversTheConsoleWhileTheConnectionIsLost) {
+    palvo::Navigator::setRoot(&navigator);
+    palvo::registerAppLocalizations(QLocale("en_US"));
+    RouteFlags::appLoaded = true;
+    // A page that needs no controllers stands for the one the administrator was on.
+    navigator.pushNamed("/something-went-wrong");
+
+    connectivity.set({palvo::ConnectivityKind::None});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong", "/out-of-signal"}));
+    connectivity.set({palvo::ConnectivityKind::None});
+    EXPECT_EQ(navigator.depth(), 2) << "shown once";
+
+    connectivity.set({palvo::ConnectivityKind::Ethernet});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong"}));
+    connectivity.set({palvo::ConnectivityKind::Wifi});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong"})) << "a change of kind moves nothing";
+    palvo::Navigator::setRoot(nullptr);
 }
 
 TEST_F(Routes, SignInStateFollowsTheAuthenticationClient) {

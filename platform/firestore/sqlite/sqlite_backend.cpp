@@ -29,8 +29,11 @@ using Code = FirestoreError::Code;
 
 constexpr int kApplicationId = 0x50414C56;  // "PALV"
 constexpr int kIntegrityDelayMs = 1500;
-// 1: documents only. 2: index entries and the change log. 3: update times.
-constexpr int kSchemaVersion = 3;
+// 1: documents only. 2: index entries and the change log. 3: update times. 4: entries found by id.
+constexpr int kSchemaVersion = 4;
+// A limited query that orders by a field its equality filter does not name starts from the filter when
+// fewer documents than this match it (and at least this many are read when walking the ordering).
+constexpr int kFewMatches = 2000;
 // Change-log entries kept for other processes; one that falls further behind re-reads everything.
 constexpr std::int64_t kChangeLogLength = 10000;
 
@@ -95,6 +98,9 @@ const char* const kSchema[] = {
     " value BLOB NOT NULL,"
     " id TEXT NOT NULL,"
     " PRIMARY KEY (parent, field, element, value, id)) WITHOUT ROWID",
+    // A document's entry for a field, found by id: a query that starts from an equality filter reads
+    // the ordering values of its matches through it.
+    "CREATE INDEX IF NOT EXISTS entries_by_id ON entries (parent, id, field, element)",
     // What each commit changed, in commit order, for the listeners of other processes.
     // Plain rowids: the log is never emptied (the newest entries stay), so numbers only grow.
     "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, path TEXT NOT NULL)",
@@ -646,9 +652,17 @@ std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
 }
 
 std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
-    const auto plan = firestore::planQuery(query);
-    auto* stmt = cached(plan.sql);
+    bool fromFilter = false;
+    const int cap = std::max(kFewMatches, query.limit.value_or(0) * 20);
+    if (auto count = firestore::filterMatchCount(query, cap)) fromFilter = !query.limit || countRows(*count) < cap;
+    const auto plan = firestore::planQuery(query, fromFilter);
+    auto* stmt = bound(plan);
     Reset reset{stmt};
+    return readRows(stmt, query.collectionPath);
+}
+
+sqlite3_stmt* SqliteBackend::bound(const firestore::QueryPlan& plan) {
+    auto* stmt = cached(plan.sql);
     for (std::size_t i = 0; i < plan.binds.size(); ++i) {
         const int index = int(i) + 1;
         const auto& value = plan.binds[i];
@@ -656,7 +670,15 @@ std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
         else if (auto* bytes = std::get_if<QByteArray>(&value)) bindBlob(stmt, index, *bytes);
         else sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(value));
     }
-    return readRows(stmt, query.collectionPath);
+    return stmt;
+}
+
+std::int64_t SqliteBackend::countRows(const firestore::QueryPlan& plan) {
+    auto* stmt = bound(plan);
+    Reset reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) fail("cannot count a query's matches", rc);
+    return sqlite3_column_int64(stmt, 0);
 }
 
 void SqliteBackend::writeEntries(const QString& path, const std::optional<ValueMap>& before,

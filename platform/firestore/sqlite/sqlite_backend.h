@@ -6,6 +6,7 @@
 // on a thread of its own (execute); its synchronous calls may also be made from any thread.
 
 #include "platform/firestore/backend.h"
+#include "platform/firestore/sqlite/query_plan.h"
 #include "platform/firestore/sqlite/watch_set.h"
 
 #include <QHash>
@@ -83,6 +84,8 @@ private:
     std::optional<Timestamp> readUpdateTime(const QString& path);
     std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
     std::vector<StoredDocument> queryLocked(const QuerySpec& query);
+    sqlite3_stmt* bound(const firestore::QueryPlan& plan);
+    std::int64_t countRows(const firestore::QueryPlan& plan);
     firestore::TargetReading readTarget(const WatchTarget& target);
     void writeEntries(const QString& path, const std::optional<ValueMap>& before, const std::optional<ValueMap>& after);
     std::int64_t dataVersion();

@@ -335,6 +335,20 @@ TEST_P(FirestoreContract, InAndArrayContainsMatchWholeValuesAndElements) {
     EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2).orderBy("email", true))), QStringList({"2", "1"}));
 }
 
+TEST_P(FirestoreContract, EqualityWithOrderingsOnOtherFieldsSortsItsMatches) {
+    put("c/1", {{"g", 1}, {"a", 2}, {"b", 1}});
+    put("c/2", {{"g", 1}, {"a", 1}, {"b", 5}});
+    put("c/3", {{"g", 1}, {"a", 2}, {"b", 3}});
+    put("c/4", {{"g", 2}, {"a", 0}, {"b", 0}});
+    put("c/5", {{"g", 1}, {"b", 9}});
+    put("c/6", {{"g", 1}, {"a", 1}, {"b", 5}});
+    auto c = db->collection("c");
+    EXPECT_EQ(ids(read(c.where("g", 1).orderBy("a").orderBy("b", true))), QStringList({"6", "2", "3", "1"}));
+    EXPECT_EQ(ids(read(c.where("g", 1).orderBy("a").orderBy("b", true).limit(3))), QStringList({"6", "2", "3"}));
+    EXPECT_EQ(ids(read(c.where("g", FilterOp::In, ValueArray{1, 2}).orderBy("a", true).limit(2))), QStringList({"3", "1"}));
+    EXPECT_EQ(ids(read(c.where("g", 1).where("b", 5).orderBy("a"))), QStringList({"2", "6"}));
+}
+
 TEST_P(FirestoreContract, QueriesBreakingTheDatabasesRulesAreRefusedAtOnce) {
     auto c = db->collection("c");
     ValueArray thirtyOne;

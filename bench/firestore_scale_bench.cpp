@@ -301,6 +301,26 @@ BENCHMARK(BM_EqualityOrderByOtherField)
     ->ArgNames({"docs", "twoOrderingsLimit"})
     ->Unit(benchmark::kMillisecond);
 
+// The same queries on the calling thread: the store's own work, without the trip to its thread and back.
+void BM_EqualityOrderByOtherFieldInStore(benchmark::State& state) {
+    auto store = sizedStore();
+    const int size = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        QuerySpec spec{QString("items%1").arg(size), {QueryFilter{{"dayId"}, QString("d%1").arg((i++ * 37) % (size / 100))}},
+                       {QueryOrder{{"dateUpdated"}, false}}, {}};
+        if (state.range(1)) {
+            spec.orders.push_back(QueryOrder{{"name"}, true});
+            spec.limit = 100;
+        }
+        if (store->runQuery(spec).size() != 100) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_EqualityOrderByOtherFieldInStore)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"docs", "twoOrderingsLimit"})
+    ->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------- writes started together
 
 // 1,000 durable set()s one after another, then 1,000 started at once (the store's thread puts the waiting

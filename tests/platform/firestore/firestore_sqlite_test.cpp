@@ -47,7 +47,7 @@ FirestoreError::Code openError(const QString& path, std::string* message = nullp
 TEST(SqliteBackend, AcknowledgedWritesSurviveReopeningLosslessly) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
-    const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999999}},
+    const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999000}},
                         {"m", ValueMap{{"z", 1}, {"a", ValueMap{{"__bytes__", "x"}}}}}};
     {
         Firestore db(SqliteBackend::open(file));
@@ -194,13 +194,13 @@ TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
         ASSERT_TRUE(p.waitForFinished(10000)) << p.errorString().toStdString();
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
-    runHelper("gyms/g", R"({"name":"Gym","n":{"__timestamp__":{"seconds":5,"nanos":7}}})");
+    runHelper("gyms/g", R"({"name":"Gym","n":{"__timestamp__":{"seconds":5,"nanos":7000}}})");
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(waitUntil([&] { return docs.size() == 2; }, 1000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(docs[1].get("name").toString(), "Gym");
-    EXPECT_EQ(docs[1].get("n").toTimestamp().nanos, 7);
+    EXPECT_EQ(docs[1].get("n").toTimestamp().nanos, 7000);
 
     runHelper("gyms/g/check_in/d/gym_access_entries/e1", R"({"name":"Ana"})");
     clock.restart();

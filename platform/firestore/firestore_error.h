@@ -16,6 +16,13 @@ public:
         Aborted,             // a transaction's document changed before its commit
         Unavailable,         // the store could not be reached (locked for too long, I/O error)
         Internal,            // anything else
+        // The cloud database's own answers.
+        PermissionDenied,    // the signed-in user may not read or write this
+        Unauthenticated,     // no valid ID token, even after renewing it
+        DeadlineExceeded,    // no answer in time; a write may or may not have been applied
+        AlreadyExists,       // a create of a document that exists
+        ResourceExhausted,   // a quota or rate limit
+        Unimplemented,       // a value type or operation the console does not support
     };
 
     FirestoreError(Code code, const QString& message)
@@ -32,6 +39,12 @@ public:
         case Code::Aborted: return "aborted";
         case Code::Unavailable: return "unavailable";
         case Code::Internal: return "internal";
+        case Code::PermissionDenied: return "permission-denied";
+        case Code::Unauthenticated: return "unauthenticated";
+        case Code::DeadlineExceeded: return "deadline-exceeded";
+        case Code::AlreadyExists: return "already-exists";
+        case Code::ResourceExhausted: return "resource-exhausted";
+        case Code::Unimplemented: return "unimplemented";
         }
         return "internal";
     }

@@ -41,7 +41,9 @@ class FirestoreContract : public ::testing::TestWithParam<BackendFactory> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<Firestore>(GetParam().make(dir.path()));
+        auto backend = GetParam().make(dir.path());
+        if (IsSkipped()) return;  // a back end whose server is not installed here
+        db = std::make_unique<Firestore>(std::move(backend));
     }
 
     DocumentSnapshot read(const QString& path) { return await(db->doc(path).get()); }
@@ -108,7 +110,7 @@ TEST_P(FirestoreContract, SetThenGetKeepsEveryTypeLosslessly) {
                   {"null", Value()},
                   {"flag", true},
                   {"text", "Grüße"},
-                  {"when", Timestamp{1700000000, 123456000}},
+                  {"when", Timestamp{1700000000, 123456000}},  // the database keeps microseconds
                   {"blob", Value::bytes(QByteArray("\0\1\2", 3))},
                   {"where", GeoPoint{46.77, 23.59}},
                   {"list", ValueArray{1, "a", ValueMap{{"z", 1}, {"a", 2}}}},
@@ -125,8 +127,14 @@ TEST_P(FirestoreContract, SetThenGetKeepsEveryTypeLosslessly) {
     EXPECT_TRUE(snap.get("null").isNull());
     EXPECT_FALSE(snap.contains("absent"));
     EXPECT_EQ(snap.get("nested.b").toInt(), 1);
-    EXPECT_EQ(snap.data().keys(), data.keys());  // key order kept
     EXPECT_EQ(codeOf([&] { snap.get("absent"); }), Code::NotFound);
+}
+
+TEST_P(FirestoreContract, FieldsReadBackInTheOrderTheyWereWritten) {
+    if (!GetParam().embedded) GTEST_SKIP() << "the database returns fields sorted by name";
+    const ValueMap data{{"z", 1}, {"a", ValueMap{{"y", 1}}}, {"m", 3}};
+    put("gyms/g1", data);
+    EXPECT_EQ(read("gyms/g1").data().keys(), data.keys());
 }
 
 TEST_P(FirestoreContract, MissingDocumentHasIdPathAndNoData) {
@@ -322,11 +330,11 @@ TEST_P(FirestoreContract, RangeFiltersMatchOnlyTheirOperandsTypeAndOrderByTheirF
 TEST_P(FirestoreContract, InAndArrayContainsMatchWholeValuesAndElements) {
     put("m/1", {{"gymIds", ValueArray{1, 2}}, {"email", "a@x"}, {"tier", "gold"}});
     put("m/2", {{"gymIds", ValueArray{2.0}}, {"email", "b@x"}, {"tier", "silver"}});
-    put("m/3", {{"gymIds", ValueArray{3}}, {"email", "c@x"}, {"tier", "gold"}});
+    put("m/3", {{"gymIds", ValueArray{ValueMap{{"id", 2}}}}, {"email", "c@x"}, {"tier", "gold"}});
     put("m/4", {{"gymIds", 2}, {"email", "d@x"}});
     auto m = db->collection("m");
     EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2))), QStringList({"1", "2"}));
-    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, ValueArray{2}))), QStringList());
+    EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, ValueMap{{"id", 2}}))), QStringList({"3"}));
     EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2).where("tier", "gold"))), QStringList({"1"}));
     EXPECT_EQ(ids(read(m.where("email", FilterOp::In, ValueArray{"d@x", "b@x", "z@x"}))), QStringList({"2", "4"}));
     EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::In, ValueArray{ValueArray{1, 2}, 2}))), QStringList({"1", "4"}));
@@ -463,6 +471,12 @@ TEST_P(FirestoreContract, DocumentsAndIdsOverTheDatabasesLimitsAreRefused) {
     put("a/fits", {{"s", QString(1000000, 'x')}});
     EXPECT_EQ(codeOf([&] { await(db->doc("a/fits").update({{"t", QString(100000, 'y')}})); }), Code::InvalidArgument);
     EXPECT_EQ(read("a/fits").data().size(), 1u);
+    // No array directly inside another, in data or in an array transform; inside a map is fine.
+    EXPECT_EQ(codeOf([&] { put("a/nested", {{"l", ValueArray{1, ValueArray{2}}}}); }), Code::InvalidArgument);
+    EXPECT_EQ(codeOf([&] { put("a/nested", {{"l", FieldValue::arrayUnion({ValueArray{2}})}}); }), Code::InvalidArgument);
+    EXPECT_FALSE(read("a/nested").exists());
+    put("a/nested", {{"l", ValueArray{ValueMap{{"m", ValueArray{2}}}}}});
+    EXPECT_TRUE(read("a/nested").get("l") == Value(ValueArray{ValueMap{{"m", ValueArray{2}}}}));
 }
 
 // ---------------------------------------------------------------- bad input

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/cloud/firestore_rpc.h"
+#include "platform/firestore/cloud/listen_stream.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace palvo::cloud {
+
+// The back end on the database's v1 API. Calls block their thread (Firestore makes them on the back
+// end's own, execute()); a read that failed on the way is made again, a write never is: its answer may
+// have been lost after the database applied it.
+class CloudFirestoreBackend : public CloudBackend {
+public:
+    CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc);
+    ~CloudFirestoreBackend() override;
+
+    std::optional<ValueMap> getDocument(const QString& path) override;
+    std::vector<std::optional<StoredDocument>> getDocuments(const QStringList& paths) override;
+    std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
+    std::vector<StoredDocument> runQuery(const QuerySpec& query) override;
+    void commit(const std::vector<Write>& writes) override;
+    // The database stamps server timestamps with its own request time: `now` is not used.
+    void commitAt(const std::vector<Write>& writes, Timestamp now) override;
+    std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override;
+    void unwatch(std::uint64_t id) override;
+    void execute(std::function<void()> job) override;
+
+    void setIdToken(const QString& token) override;
+    void setTokenRefresher(std::function<void()> refresh) override;
+    void setReachabilityHandler(std::function<void(bool reachable)> handler) override;
+
+private:
+    // Makes the call with the current token; after a refusal of the token, once more with a renewed one.
+    // `read`: the call changes nothing, so it is made again after a failure on the way.
+    RpcStatus call(const std::function<RpcStatus(const std::string& token)>& attempt, bool read);
+    std::string token();
+    // Asks the owner for a new token once per refused token; `wait`: for its answer, a while.
+    std::string renewedToken(const std::string& refused, bool wait);
+    void noteReachable(bool reachable);
+    std::vector<StoredDocument> query(const std::string& parent, const v1::StructuredQuery& query);
+
+    const QString database_;
+    std::unique_ptr<FirestoreRpc> rpc_;
+
+    std::mutex mutex_;  // the token, the owner's handlers and the reachability below
+    std::condition_variable tokenChanged_;
+    std::string token_;
+    std::string refusedToken_;  // the owner was asked to renew this one
+    bool renewing_ = false;     // and has not called setIdToken since
+    std::function<void()> refresher_;
+    std::function<void(bool)> reachabilityHandler_;
+    std::optional<bool> reachable_;
+
+    std::unique_ptr<ListenStream> listen_;
+
+    // The thread of execute(): jobs one at a time, in order.
+    std::mutex jobsMutex_;
+    std::condition_variable jobsChanged_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace palvo::cloud

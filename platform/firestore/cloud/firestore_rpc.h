@@ -1,0 +1,70 @@
+#pragma once
+
+// The calls of the database's v1 service that the back end makes, behind an interface without gRPC's
+// headers: each source that includes them takes tens of seconds to compile, so only
+// grpc_firestore_rpc.cpp does.
+
+#include "google/firestore/v1/firestore.pb.h"
+#include "platform/firestore/firestore_error.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace palvo::cloud {
+
+namespace v1 = google::firestore::v1;
+
+// gRPC's status codes, as numbers, so that callers need not include gRPC.
+enum class RpcCode {
+    Ok = 0, Cancelled = 1, Unknown = 2, InvalidArgument = 3, DeadlineExceeded = 4, NotFound = 5,
+    AlreadyExists = 6, PermissionDenied = 7, ResourceExhausted = 8, FailedPrecondition = 9, Aborted = 10,
+    OutOfRange = 11, Unimplemented = 12, Internal = 13, Unavailable = 14, DataLoss = 15, Unauthenticated = 16,
+};
+
+struct RpcStatus {
+    RpcCode code = RpcCode::Ok;
+    std::string message;
+    bool ok() const { return code == RpcCode::Ok; }
+};
+
+// The store's error for a failed call.
+FirestoreError errorOf(const RpcStatus& status);
+// Whether a failure may pass when the call is made again: the network broke, the answer was late, or
+// the server was busy. A write that failed so may still have been applied.
+bool isTransient(RpcCode code);
+
+// One Listen stream. read() blocks; cancel() from any thread makes it return false.
+class ListenCall {
+public:
+    virtual ~ListenCall() = default;
+    virtual bool write(const v1::ListenRequest& request) = 0;  // false: the stream is gone
+    virtual bool read(v1::ListenResponse* response) = 0;       // false: the stream ended; see finish()
+    virtual void cancel() = 0;
+    virtual RpcStatus finish() = 0;                            // after read() returned false
+};
+
+struct RpcSettings {
+    std::string target;          // "host:port"
+    bool plainText = false;      // loopback only; else TLS with the system's roots
+    std::string database;        // "projects/P/databases/D"
+    std::chrono::milliseconds deadline{20000};  // per unary call, including the wait for a connection
+};
+
+// Every call carries the ID token given (empty: none) and the database's routing headers.
+class FirestoreRpc {
+public:
+    virtual ~FirestoreRpc() = default;
+    virtual RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response) = 0;
+    virtual RpcStatus batchGetDocuments(const std::string& token, const v1::BatchGetDocumentsRequest& request,
+                                        std::vector<v1::BatchGetDocumentsResponse>* responses) = 0;
+    virtual RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
+                               std::vector<v1::RunQueryResponse>* responses) = 0;
+    virtual std::unique_ptr<ListenCall> listen(const std::string& token) = 0;
+};
+
+std::unique_ptr<FirestoreRpc> makeGrpcFirestoreRpc(const RpcSettings& settings);
+
+}  // namespace palvo::cloud

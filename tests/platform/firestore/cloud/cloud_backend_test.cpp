@@ -1,0 +1,317 @@
+// The cloud back end against a scripted server: what the emulator never does (deletes and removes on
+// a stream, existence filters, resuming with only the changes, failures in the middle of a stream,
+// expired tokens), and the mapping of values both ways.
+#include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/cloud/proto_values.h"
+#include "tests/platform/firestore/cloud/fake_firestore_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace palvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Code = FirestoreError::Code;
+
+const QString kDatabase = "projects/p/databases/(default)";
+std::string nameOf(const QString& path) { return cloud::documentName(kDatabase, path); }
+
+v1::Document document(const QString& path, const ValueMap& data, std::int64_t updated) {
+    v1::Document d;
+    d.set_name(nameOf(path));
+    for (const auto& [key, value] : data) cloud::toProto(value, &(*d.mutable_fields())[key.toStdString()]);
+    d.mutable_update_time()->set_seconds(updated);
+    return d;
+}
+
+// Events of one watch, as they arrive on the back end's thread.
+class Events {
+public:
+    WatchHandler handler() {
+        return [this](WatchEvent e) {
+            std::lock_guard lock(mutex_);
+            events_.push_back(std::move(e));
+            changed_.notify_all();
+        };
+    }
+    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = 5s) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return events_.size() >= count; });
+    }
+    std::size_t size() {
+        std::lock_guard lock(mutex_);
+        return events_.size();
+    }
+    WatchEvent at(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        return events_.at(i);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<WatchEvent> events_;
+};
+
+QStringList pathsOf(const WatchEvent& e) {
+    QStringList out;
+    for (const auto& d : e.documents) out << d.path;
+    out.sort();
+    return out;
+}
+
+class CloudBackendOnScriptedServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const CloudBackendOptions options{.projectId = "p", .host = server.host(), .plainText = true};
+        backend.reset(palvo_cloud_backend_create(&options));
+    }
+
+    // Opens a watch on collection c and brings it to its first event with `documents`; returns the
+    // target id the back end chose.
+    int startWatch(Events& events, const std::vector<v1::Document>& documents, const std::string& resumeToken) {
+        backend->watch(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+        EXPECT_TRUE(server.waitForStream(0, 1));
+        const auto request = server.stream(0).requests.at(0);
+        EXPECT_TRUE(request.has_add_target());
+        const int target = request.add_target().target_id();
+        server.send(targetChange(v1::TargetChange::ADD, {target}));
+        for (const auto& d : documents) server.send(documentChange(d, {target}));
+        server.send(targetChange(v1::TargetChange::CURRENT, {target}, resumeToken));
+        server.send(globalSnapshot(resumeToken));
+        EXPECT_TRUE(events.waitFor(1));
+        return target;
+    }
+
+    FakeFirestoreServer server;
+    std::unique_ptr<CloudBackend> backend;
+};
+
+TEST_F(CloudBackendOnScriptedServer, AWatchHearsDeletesAndRemovesOnlyAtConsistentPoints) {
+    Events events;
+    const int t = startWatch(events, {document("c/a", {{"n", 1}}, 1), document("c/b", {{"n", 2}}, 1)}, "r1");
+    const auto first = events.at(0);
+    EXPECT_TRUE(first.reset);
+    EXPECT_EQ(pathsOf(first), QStringList({"c/a", "c/b"}));
+    EXPECT_TRUE(first.documents.front().data == ValueMap({{"n", 1}}));
+
+    const auto request = server.stream(0);
+    EXPECT_EQ(request.requests[0].database(), kDatabase.toStdString());
+    EXPECT_EQ(request.requests[0].add_target().query().parent(), kDatabase.toStdString() + "/documents");
+    EXPECT_EQ(request.resourcePrefix, kDatabase.toStdString());
+    EXPECT_EQ(request.requestParams, "database=projects%2Fp%2Fdatabases%2F%28default%29");
+
+    server.send(documentDelete(nameOf("c/a"), {t}));
+    server.send(documentRemove(nameOf("c/b"), {t}));
+    server.send(documentChange(document("c/c", {{"n", 3}}, 2), {t}));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(events.size(), 1u) << "an event before the stream was consistent";
+    server.send(globalSnapshot("r2"));
+    ASSERT_TRUE(events.waitFor(2));
+    const auto second = events.at(1);
+    EXPECT_FALSE(second.reset);
+    EXPECT_EQ(pathsOf(second), QStringList({"c/c"}));
+    EXPECT_EQ(second.removed, QStringList({"c/a", "c/b"}));
+}
+
+TEST_F(CloudBackendOnScriptedServer, AnExistenceFilterThatDisagreesReadsTheTargetAgain) {
+    Events events;
+    const int t = startWatch(events, {document("c/a", {{"n", 1}}, 1), document("c/b", {{"n", 2}}, 1)}, "r1");
+    server.send(existenceFilter(t, 2));  // agrees: nothing to do
+    server.send(existenceFilter(t, 1));  // a removal never arrived
+    ASSERT_TRUE(server.waitForStream(0, 3));
+    const auto requests = server.stream(0).requests;
+    EXPECT_EQ(requests[1].remove_target(), t);
+    ASSERT_TRUE(requests[2].has_add_target());
+    const int again = requests[2].add_target().target_id();
+    EXPECT_NE(again, t);
+    EXPECT_TRUE(requests[2].add_target().resume_token().empty()) << "the whole target is read again";
+
+    server.send(targetChange(v1::TargetChange::ADD, {again}));
+    server.send(documentChange(document("c/b", {{"n", 2}}, 1), {again}));
+    server.send(targetChange(v1::TargetChange::CURRENT, {again}, "r2"));
+    server.send(globalSnapshot("r2"));
+    ASSERT_TRUE(events.waitFor(2));
+    EXPECT_TRUE(events.at(1).documents.empty());
+    EXPECT_EQ(events.at(1).removed, QStringList({"c/a"}));
+}
+
+TEST_F(CloudBackendOnScriptedServer, AfterAnOutageTheWatchResumesWithItsTokenAndHearsOnlyTheChanges) {
+    std::mutex m;
+    std::vector<bool> reachability;
+    backend->setReachabilityHandler([&](bool up) {
+        std::lock_guard lock(m);
+        reachability.push_back(up);
+    });
+    Events events;
+    startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
+
+    server.endStream(14, "connection reset");  // UNAVAILABLE
+    ASSERT_TRUE(events.waitFor(2));
+    ASSERT_TRUE(events.at(1).error.has_value());
+    EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
+
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    const auto add = server.stream(1).requests.at(0).add_target();
+    EXPECT_EQ(add.resume_token(), "r1");
+    EXPECT_EQ(add.query().structured_query().from(0).collection_id(), "c");
+    server.send(targetChange(v1::TargetChange::ADD, {add.target_id()}));
+    server.send(documentChange(document("c/b", {{"n", 2}}, 2), {add.target_id()}));
+    server.send(targetChange(v1::TargetChange::CURRENT, {add.target_id()}, "r2"));
+    server.send(globalSnapshot("r2"));
+    ASSERT_TRUE(events.waitFor(3));
+    const auto resumed = events.at(2);
+    EXPECT_FALSE(resumed.reset);
+    EXPECT_FALSE(resumed.error.has_value());
+    EXPECT_EQ(pathsOf(resumed), QStringList({"c/b"}));
+    std::lock_guard lock(m);
+    EXPECT_EQ(reachability, std::vector<bool>({true, false, true}));
+}
+
+TEST_F(CloudBackendOnScriptedServer, AStreamTheDatabaseClosesAndThatAnswersAgainIsNoOutage) {
+    Events events;
+    startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    server.endStream(14, "max connection age");
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    const int target = server.stream(1).requests.at(0).add_target().target_id();
+    server.send(targetChange(v1::TargetChange::ADD, {target}));
+    server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));
+    server.send(globalSnapshot("r2"));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(CloudBackendOnScriptedServer, ARefusedTokenIsRenewedOnceAndEveryTokenChangeReopensTheStream) {
+    std::atomic<int> renewals = 0;
+    backend->setIdToken("t1");
+    backend->setTokenRefresher([&] {
+        ++renewals;
+        backend->setIdToken("t2");
+    });
+    Events events;
+    startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    EXPECT_EQ(server.stream(0).token, "t1");
+
+    server.endStream(16, "token expired");  // UNAUTHENTICATED
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    EXPECT_EQ(server.stream(1).token, "t2");
+    EXPECT_EQ(server.stream(1).requests[0].add_target().resume_token(), "r1");
+    EXPECT_EQ(renewals, 1);
+    int target = server.stream(1).requests[0].add_target().target_id();
+    server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));
+    server.send(globalSnapshot("r2"));
+    std::this_thread::sleep_for(100ms);
+
+    backend->setIdToken("t3");  // signed in again: the stream follows, where it was
+    ASSERT_TRUE(server.waitForStream(2, 1));
+    EXPECT_EQ(server.stream(2).token, "t3");
+    EXPECT_EQ(server.stream(2).requests[0].add_target().resume_token(), "r2");
+    EXPECT_EQ(events.size(), 1u) << "nothing changed, and a renewal is no outage";
+}
+
+TEST_F(CloudBackendOnScriptedServer, AnExpiredTokenIsRenewedOnceAndTheWriteSentOnceMore) {
+    server.refuseToken("expired");
+    backend->setIdToken("expired");
+    int renewals = 0;
+    QString next = "fresh";
+    backend->setTokenRefresher([&] {
+        ++renewals;
+        backend->setIdToken(next);
+    });
+    const std::vector<Write> writes{Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}};
+    backend->commit(writes);
+    auto commits = server.commits();
+    ASSERT_EQ(commits.size(), 2u);
+    EXPECT_EQ(commits[0].token, "expired");
+    EXPECT_EQ(commits[1].token, "fresh");
+    EXPECT_EQ(renewals, 1);
+
+    // A renewal that brings no new token ends the write as refused, without another try.
+    server.refuseToken("fresh");
+    try {
+        backend->commit(writes);
+        ADD_FAILURE() << "the refused write succeeded";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::Unauthenticated);
+    }
+    EXPECT_EQ(server.commits().size(), 3u);
+    EXPECT_EQ(renewals, 2);
+}
+
+TEST_F(CloudBackendOnScriptedServer, AWriteWhoseAnswerWasLostIsNotSentAgain) {
+    const std::vector<Write> writes{Write{.kind = Write::Kind::Update, .path = "a/1", .data = WriteData{{"n", FieldValue::increment(1)}}}};
+    struct Case {
+        int status;
+        Code expected;
+        bool checked;  // a transaction's write, with the update time it read
+    };
+    const std::vector<Case> cases{{14, Code::Unavailable, false},       {4, Code::DeadlineExceeded, false},
+                                  {9, Code::FailedPrecondition, false}, {9, Code::Aborted, true},
+                                  {7, Code::PermissionDenied, false},   {8, Code::ResourceExhausted, false}};
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        auto w = writes;
+        if (c.checked) w[0].precondition = Precondition{Timestamp{5, 0}};
+        server.failCommits({c.status});
+        try {
+            backend->commit(w);
+            ADD_FAILURE() << c.status;
+        } catch (const FirestoreError& e) {
+            EXPECT_EQ(e.code(), c.expected) << c.status;
+        }
+        EXPECT_EQ(server.commits().size(), ++sent) << c.status;
+    }
+    const auto request = server.commits().back().request;
+    ASSERT_EQ(request.writes_size(), 1);
+    EXPECT_EQ(request.writes(0).update_transforms(0).field_path(), "n");
+    EXPECT_TRUE(request.writes(0).current_document().exists()) << "an update needs the document";
+}
+
+TEST_F(CloudBackendOnScriptedServer, AReferenceValueIsRefusedWithAClearErrorNotDropped) {
+    Events events;
+    const int t = startWatch(events, {}, "r1");
+    v1::Document d = document("c/a", {{"n", 1}}, 2);
+    (*d.mutable_fields())["owner"].set_reference_value(nameOf("users/u"));
+    server.send(documentChange(d, {t}));
+    server.send(globalSnapshot("r2"));
+    ASSERT_TRUE(events.waitFor(2));
+    ASSERT_TRUE(events.at(1).error.has_value());
+    EXPECT_EQ(events.at(1).error->code(), Code::Unimplemented);
+    EXPECT_NE(QString(events.at(1).error->what()).indexOf("c/a.owner"), -1) << events.at(1).error->what();
+}
+
+TEST(CloudValues, EveryTypeMapsBothWaysLosslessly) {
+    const ValueMap data{{"null", Value()},
+                        {"flag", true},
+                        {"big", std::numeric_limits<std::int64_t>::min()},
+                        {"real", 45.0},
+                        {"text", "Grüße ✓"},
+                        {"blob", Value::bytes(QByteArray("\0\1\xff", 3))},
+                        {"when", Timestamp{-1, 999999999}},
+                        {"where", GeoPoint{46.77, -23.59}},
+                        {"list", ValueArray{1, "a", ValueArray{}, ValueMap{}}},
+                        {"map", ValueMap{{"b", 1}, {"a", ValueMap{{"c", Value()}}}}}};
+    v1::Value proto;
+    cloud::toProto(Value(data), &proto);
+    const Value back = cloud::fromProto(proto, "d");
+    EXPECT_TRUE(back == Value(data)) << toDebugString(back).toStdString();
+    EXPECT_TRUE(back.toMap().find("real")->isDouble());
+    EXPECT_TRUE(back.toMap().find("big")->isInt());
+    EXPECT_EQ(back.toMap().keys(), QStringList({"big", "blob", "flag", "list", "map", "null", "real", "text", "when", "where"}))
+        << "the database keeps no key order; the store gives byte order";
+}
+
+TEST(CloudValues, FieldPathsAreQuotedWhereTheDatabaseAsks) {
+    EXPECT_EQ(cloud::encodeFieldPath({"a", "b_1"}), "a.b_1");
+    EXPECT_EQ(cloud::encodeFieldPath({"1a", "with space", "x.y", "back`tick", "back\\slash"}),
+              "`1a`.`with space`.`x.y`.`back\\`tick`.`back\\\\slash`");
+}
+
+}  // namespace
+}  // namespace palvo::test

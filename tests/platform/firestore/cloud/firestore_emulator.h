@@ -1,0 +1,40 @@
+#pragma once
+
+// Google's database emulator for one test program: started once on 127.0.0.1 before the first test
+// and stopped by its process id after the last. Each test takes a project of its own, so no test sees
+// another's documents.
+
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace palvo::test {
+
+class FirestoreEmulator : public ::testing::Environment {
+public:
+    // The environment registered for this program (AddGlobalTestEnvironment), or nullptr.
+    static FirestoreEmulator* instance();
+
+    FirestoreEmulator();
+    void SetUp() override;
+    void TearDown() override;
+
+    bool running() const { return pid_ > 0; }
+    // Why the emulator is not running, for GTEST_SKIP.
+    QString unavailableReason() const { return reason_; }
+    QString host() const;       // "127.0.0.1:port"
+    QString freshProject();     // an id no test has used
+    // Deletes every document of the project.
+    void wipe(const QString& projectId);
+
+private:
+    std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;
+    quint16 port_ = 0;
+    int projects_ = 0;
+    QString reason_;
+};
+
+}  // namespace palvo::test

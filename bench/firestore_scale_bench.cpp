@@ -2,7 +2,10 @@
 //   a durable write against one fsync of 4 KiB on the same disk; member look-ups over 100,000 users
 //   against the same queries written by hand in SQLite; where + orderBy + limit(100) at 10,000, 100,000
 //   and 1,000,000 documents; writes under a 10,000-document listener; write-to-listener latency in this
-//   process and from another one; the UI thread's longest stall while a 1,000,000-document query runs.
+//   process and from another one; the UI thread's longest stall while a 1,000,000-document query runs;
+//   equality + ordering on another field returning 100 at the three sizes; 1,000 writes started at once
+//   against 1,000 one after another; a write with and without a 10,000-document listener, alternating;
+//   the resident memory before a 1,000,000-document read and after its result is freed.
 // The stores are built once per process in the temporary folder (the 1,000,000-document one takes a
 // while). Medians and stalls are reported as counters.
 #include "platform/firestore/firestore.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace palvo;
@@ -251,8 +255,13 @@ std::shared_ptr<SqliteBackend> sizedStore() {
             for (int i = 0; i < size; ++i) {
                 // Ranks scattered over the ids, so that id order gives no head start.
                 const std::int64_t rank = (std::int64_t(i) * 7919) % size;
+                // 100 documents a day, their update moments scattered too.
                 writes.push_back({Write::Kind::Set, QString("items%1/i%2").arg(size).arg(i),
-                                  WriteData{{"gym", i % 2 ? "g1" : "g2"}, {"rank", rank}, {"name", QString("Item %1").arg(i)}}});
+                                  WriteData{{"gym", i % 2 ? "g1" : "g2"},
+                                            {"rank", rank},
+                                            {"name", QString("Item %1").arg(i)},
+                                            {"dayId", QString("d%1").arg(i % (size / 100))},
+                                            {"dateUpdated", Timestamp{1700000000 + (std::int64_t(i) * 104729) % size, 0}}}});
                 if (writes.size() == 20000) backend->commit(std::exchange(writes, {}));
             }
             if (!writes.empty()) backend->commit(writes);
@@ -271,6 +280,74 @@ void BM_WhereOrderByLimit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WhereOrderByLimit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// where(==) on one field, orderBy on another, returning the day's 100 documents: by one ordering, and by
+// two with limit(100).
+void BM_EqualityOrderByOtherField(benchmark::State& state) {
+    Firestore db(sizedStore());
+    const int size = int(state.range(0));
+    auto items = db.collection(QString("items%1").arg(size));
+    int i = 0;
+    for (auto _ : state) {
+        const QString day = QString("d%1").arg((i++ * 37) % (size / 100));
+        auto query = state.range(1) ? items.where("dayId", day).orderBy("dateUpdated").orderBy("name", true).limit(100)
+                                    : items.where("dayId", day).orderBy("dateUpdated");
+        auto snap = run(query.get());
+        if (snap.size() != 100) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_EqualityOrderByOtherField)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"docs", "twoOrderingsLimit"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same queries on the calling thread: the store's own work, without the trip to its thread and back.
+void BM_EqualityOrderByOtherFieldInStore(benchmark::State& state) {
+    auto store = sizedStore();
+    const int size = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        QuerySpec spec{QString("items%1").arg(size), {QueryFilter{{"dayId"}, QString("d%1").arg((i++ * 37) % (size / 100))}},
+                       {QueryOrder{{"dateUpdated"}, false}}, {}};
+        if (state.range(1)) {
+            spec.orders.push_back(QueryOrder{{"name"}, true});
+            spec.limit = 100;
+        }
+        if (store->runQuery(spec).size() != 100) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_EqualityOrderByOtherFieldInStore)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"docs", "twoOrderingsLimit"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- writes started together
+
+// 1,000 durable set()s one after another, then 1,000 started at once (the store's thread puts the waiting
+// ones into one transaction): writes per second of each and their ratio, in one run.
+void BM_WritesStartedTogether(benchmark::State& state) {
+    QTemporaryDir dir(scratch().path() + "/t-XXXXXX");
+    Firestore db(SqliteBackend::open(dir.path() + "/t.sqlite"));
+    std::vector<double> sequential, together;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 1000; ++i) run(db.doc(QString("users/s%1").arg(i)).set(user(i + round)));
+        sequential.push_back(1000.0 / (double(t.nsecsElapsed()) / 1e9));
+        t.restart();
+        std::vector<QCoro::Task<void>> tasks;
+        tasks.reserve(1000);
+        for (int i = 0; i < 1000; ++i) tasks.push_back(db.doc(QString("users/t%1").arg(i)).set(user(i + round)));
+        for (auto& task : tasks) run(std::move(task));
+        together.push_back(1000.0 / (double(t.nsecsElapsed()) / 1e9));
+    }
+    state.counters["sequential_per_s"] = median(sequential);
+    state.counters["together_per_s"] = median(together);
+    state.counters["ratio"] = median(together) / median(sequential);
+}
+BENCHMARK(BM_WritesStartedTogether)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- listeners
 
@@ -296,6 +373,49 @@ void BM_WriteUnderListener(benchmark::State& state) {
     reg.remove();
 }
 BENCHMARK(BM_WriteUnderListener)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same write into two stores of 10,000 users, one watched by a query listener on the whole
+// collection, alternating so that the disk's moods hit both alike: medians and their ratio. The
+// listener's snapshot is awaited too, so its work on this thread is counted.
+void BM_WriteUnderListenerAgainstNone(benchmark::State& state) {
+    QTemporaryDir dir(scratch().path() + "/r-XXXXXX");
+    auto filled = [&](const QString& name) {
+        auto backend = SqliteBackend::open(dir.path() + "/" + name);
+        std::vector<Write> writes;
+        for (int i = 0; i < 10000; ++i) writes.push_back({Write::Kind::Set, QString("users/u%1").arg(i), WriteData(user(i))});
+        backend->commit(writes);
+        return backend;
+    };
+    Firestore watched(filled("watched.sqlite")), plain(filled("plain.sqlite"));
+    int seen = 0;
+    std::size_t size = 0;
+    auto reg = watched.collection("users").onSnapshot([&](const QuerySnapshot& s, const auto&) {
+        ++seen;
+        size = s.size();
+    });
+    while (seen == 0) QCoreApplication::processEvents();
+    std::vector<double> with, without;
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        const QString path = QString("users/u%1").arg((i * 7919) % 10000);
+        QElapsedTimer t;
+        t.start();
+        run(plain.doc(path).set(user(i + 3)));
+        without.push_back(double(t.nsecsElapsed()) / 1e6);
+        const int before = seen;
+        t.restart();
+        run(watched.doc(path).set(user(i + 3)));
+        while (seen == before) QCoreApplication::processEvents();
+        with.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (size != 10000) state.SkipWithError("wrong count");
+    state.counters["without_ms"] = median(without);
+    state.counters["with_listener_ms"] = median(with);
+    state.counters["ratio"] = median(with) / median(without);
+    reg.remove();
+}
+BENCHMARK(BM_WriteUnderListenerAgainstNone)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // From the start of the write to the listener's snapshot, in this process: on a file (the commit's
 // fsync included) and in memory (the store's own path alone).
@@ -381,6 +501,33 @@ void BM_UiStallDuringMillionDocumentQuery(benchmark::State& state) {
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_UiStallDuringMillionDocumentQuery)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Resident memory before reading 1,000,000 documents, at the read's peak and after its result is freed.
+double residentMb() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+void BM_MemoryAfterMillionDocumentRead(benchmark::State& state) {
+    Firestore db(sizedStore());
+    run(db.collection("items10000").limit(1).get());  // the store open and its thread running
+    malloc_trim(0);  // what building the store left behind is not the read's
+    const double before = residentMb();
+    double peak = 0;
+    for (auto _ : state) {
+        auto snap = run(db.collection("items1000000").get());
+        if (snap.size() != 1000000) state.SkipWithError("wrong count");
+        peak = std::max(peak, residentMb());
+    }
+    const double after = residentMb();
+    state.counters["before_mb"] = before;
+    state.counters["peak_mb"] = peak;
+    state.counters["after_mb"] = after;
+    state.counters["after_minus_before_mb"] = after - before;
+}
+BENCHMARK(BM_MemoryAfterMillionDocumentRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The control: the same event loop for 4 seconds with nothing running, for the machine's own stalls.
 void BM_UiStallIdle(benchmark::State& state) {

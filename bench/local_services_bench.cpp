@@ -1,7 +1,10 @@
-// The local services as the console runs them (LocalDeployment: services on their own thread):
-// requests per second of a cheap endpoint over keep-alive connections, and the longest stall of the
-// starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive from 16 clients,
-// with the time a cheap request takes in the middle of that flood.
+// The local services as the console runs them (LocalDeployment: services on their own thread, the
+// server's default limits): requests per second of a cheap endpoint over keep-alive connections; the
+// longest stall of the starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive
+// from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
+// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris and during
+// a flood of idle reconnecting sockets; and the process's resident memory above idle under unread
+// pipelining and under held large bodies.
 //
 //   build/bench/local_services_bench
 
@@ -12,14 +15,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include "bench/bench_main.h"
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 using namespace palvo;
 using namespace palvo::services;
@@ -159,8 +173,291 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A blocking connection to 127.0.0.1:port, each wait bounded by `timeoutMs`; -1 when it cannot be had.
+int connectTo(quint16 port, int timeoutMs = 1000) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One cheap request on a fresh connection: milliseconds until the whole 404 answer was there, or -1.
+double cheapRequestMs(quint16 port) {
+    const auto start = Clock::now();
+    const int fd = connectTo(port);
+    if (fd < 0) return -1;
+    const QByteArray request = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    QByteArray answer;
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, n);
+    }
+    ::close(fd);
+    if (!answer.startsWith("HTTP/1.1 404 ")) return -1;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The well-behaved client: one cheap request every 100 ms for `seconds`; the latencies (-1: failed).
+std::vector<double> politeClient(quint16 port, int seconds) {
+    std::vector<double> latencies;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (auto next = Clock::now(); next < end; next += std::chrono::milliseconds(100)) {
+        std::this_thread::sleep_until(next);
+        latencies.push_back(cheapRequestMs(port));
+    }
+    return latencies;
+}
+
+void reportPolite(benchmark::State& state, const std::vector<double>& latencies) {
+    std::vector<double> answered;
+    for (const double ms : latencies)
+        if (ms >= 0) answered.push_back(ms);
+    std::sort(answered.begin(), answered.end());
+    const double within = double(std::count_if(answered.begin(), answered.end(), [](double ms) { return ms <= 100; }));
+    state.counters["requests"] = double(latencies.size());
+    state.counters["answered_pct"] = 100.0 * double(answered.size()) / double(latencies.size());
+    state.counters["answered_within_100ms_pct"] = 100.0 * within / double(latencies.size());
+    state.counters["p99_ms"] = answered.empty() ? -1 : answered[std::min(answered.size() - 1, answered.size() * 99 / 100)];
+    state.counters["max_ms"] = answered.empty() ? -1 : answered.back();
+}
+
+// Sockets of an attack, watched from one thread until `stop`: `opened` runs on each new connection,
+// `tick` every 10 ms; a connection the server closes is opened again at once.
+class Swarm {
+public:
+    Swarm(quint16 port, int count, std::function<void(int fd, Clock::time_point now)> opened,
+          std::function<void(int fd, Clock::time_point now)> tick = {})
+        : port_(port), count_(count), opened_(std::move(opened)), tick_(std::move(tick)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Swarm() {
+        stop_ = true;
+        thread_.join();
+    }
+    int reconnects() const { return reconnects_; }
+
+private:
+    void open(int epoll) {
+        const int fd = connectTo(port_);
+        if (fd < 0) return;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP;
+        event.data.fd = fd;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+        fds_.push_back(fd);
+        opened_(fd, Clock::now());
+    }
+    void run() {
+        const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        while (!stop_ && int(fds_.size()) < count_) open(epoll);
+        std::vector<epoll_event> events(1024);
+        auto lastTick = Clock::now();
+        while (!stop_) {
+            const int n = ::epoll_wait(epoll, events.data(), int(events.size()), 10);
+            for (int i = 0; i < n; ++i) {
+                const int fd = events[size_t(i)].data.fd;
+                char sink[4096];
+                const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+                if (got > 0 || (got < 0 && errno == EAGAIN)) continue;
+                ::epoll_ctl(epoll, EPOLL_CTL_DEL, fd, nullptr);
+                ::close(fd);
+                fds_.erase(std::find(fds_.begin(), fds_.end(), fd));
+                ++reconnects_;
+            }
+            while (!stop_ && int(fds_.size()) < count_) open(epoll);
+            const auto now = Clock::now();
+            if (tick_ && now - lastTick >= std::chrono::milliseconds(10)) {
+                lastTick = now;
+                for (const int fd : fds_) tick_(fd, now);
+            }
+        }
+        for (const int fd : fds_) ::close(fd);
+        ::close(epoll);
+    }
+
+    quint16 port_;
+    int count_;
+    std::function<void(int, Clock::time_point)> opened_, tick_;
+    std::vector<int> fds_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> reconnects_ = 0;
+    std::thread thread_;
+};
+
+constexpr int kPoliteSeconds = 30;
+
+void BM_PoliteClientDuringSlowloris(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(settings(), dir.path());
+    const quint16 port = portOf(deployment);
+    for (auto _ : state) {
+        // 300 connections, each sending one more byte of an endless head every 5 s.
+        std::unordered_map<int, Clock::time_point> due;
+        const QByteArray head = "GET /nowhere HTTP/1.1\r\nX-Padding: ";
+        std::unordered_map<int, int> sent;
+        auto sendByte = [&](int fd, Clock::time_point now) {
+            const int at = sent[fd]++;
+            const char byte = at < head.size() ? head[at] : 'a';
+            ::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            due[fd] = now + std::chrono::seconds(5);
+        };
+        Swarm slowloris(port, 300, [&](int fd, Clock::time_point now) { sent[fd] = 0; sendByte(fd, now); },
+                        [&](int fd, Clock::time_point now) {
+                            if (now >= due[fd]) sendByte(fd, now);
+                        });
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<double> latencies = politeClient(port, kPoliteSeconds);
+        reportPolite(state, latencies);
+        state.counters["attack_reconnects"] = slowloris.reconnects();
+        state.SetIterationTime(kPoliteSeconds);
+    }
+}
+
+void BM_PoliteClientDuringIdleReconnectFlood(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(settings(), dir.path());
+    const quint16 port = portOf(deployment);
+    for (auto _ : state) {
+        Swarm flood(port, 1000, [](int, Clock::time_point) {});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<double> latencies = politeClient(port, kPoliteSeconds);
+        reportPolite(state, latencies);
+        state.counters["attack_reconnects"] = flood.reconnects();
+        state.SetIterationTime(kPoliteSeconds);
+    }
+}
+
+double residentMb() {
+    QFile statm("/proc/self/statm");
+    statm.open(QIODevice::ReadOnly);
+    return statm.readAll().split(' ').value(1).toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The largest resident size while `attack` runs for `seconds`, less the size before it.
+double peakAboveIdleMb(int seconds, const std::function<std::function<void()>()>& attack) {
+    const double idle = residentMb();
+    double peak = idle;
+    const std::function<void()> stop = attack();
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        peak = std::max(peak, residentMb());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    stop();
+    return peak - idle;
+}
+
+void BM_MemoryUnderUnreadPipelining(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(settings(), dir.path());
+    const quint16 port = portOf(deployment);
+    constexpr int kConnections = 250, kSeconds = 20;
+    for (auto _ : state) {
+        std::atomic<qint64> requests = 0;
+        // Cheap requests written as fast as the server takes them; no answer is ever read.
+        const double above = peakAboveIdleMb(kSeconds, [&] {
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            auto thread = std::make_shared<std::thread>([&requests, stop, port] {
+                const QByteArray request = QByteArray("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n").repeated(64);
+                std::vector<pollfd> fds;
+                for (int i = 0; i < kConnections; ++i)
+                    if (const int fd = connectTo(port); fd >= 0) fds.push_back({fd, POLLOUT, 0});
+                while (!*stop) {
+                    if (::poll(fds.data(), fds.size(), 10) <= 0) continue;
+                    for (pollfd& p : fds)
+                        if (p.revents & POLLOUT)
+                            if (::send(p.fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT) > 0)
+                                requests += 64;
+                }
+                for (const pollfd& p : fds) ::close(p.fd);
+            });
+            return [stop, thread] {
+                *stop = true;
+                thread->join();
+            };
+        });
+        state.counters["rss_above_idle_mb"] = above;
+        state.counters["requests_written"] = double(requests.load());
+        state.SetIterationTime(kSeconds);
+    }
+}
+
+void BM_MemoryUnderHeldBodies(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(settings(), dir.path());
+    const quint16 port = portOf(deployment);
+    constexpr int kConnections = 250, kSeconds = 10;
+    constexpr qint64 kBody = 4 * 1024 * 1024;
+    for (auto _ : state) {
+        std::atomic<int> refused = 0;
+        // Each connection sends a 4 MiB body but its last byte, then waits.
+        const double above = peakAboveIdleMb(kSeconds, [&] {
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            auto thread = std::make_shared<std::thread>([&refused, stop, port] {
+                const QByteArray message = "POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+                                           "Content-Length: " + QByteArray::number(kBody) + "\r\n\r\n" +
+                                           QByteArray(kBody - 1, ' ');
+                std::vector<pollfd> fds;
+                std::vector<qsizetype> offsets;
+                for (int i = 0; i < kConnections; ++i)
+                    if (const int fd = connectTo(port); fd >= 0) {
+                        fds.push_back({fd, POLLOUT | POLLIN, 0});
+                        offsets.push_back(0);
+                    }
+                while (!*stop) {
+                    if (::poll(fds.data(), fds.size(), 10) <= 0) continue;
+                    for (size_t i = 0; i < fds.size(); ++i) {
+                        pollfd& p = fds[i];
+                        if (p.fd < 0) continue;
+                        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+                            char answer[256];
+                            if (::recv(p.fd, answer, sizeof answer, MSG_DONTWAIT) > 0 &&
+                                QByteArray(answer, 13).startsWith("HTTP/1.1 503 "))
+                                ++refused;
+                            ::close(p.fd);
+                            p.fd = -1;
+                            continue;
+                        }
+                        if ((p.revents & POLLOUT) && offsets[i] < message.size()) {
+                            const ssize_t n = ::send(p.fd, message.constData() + offsets[i],
+                                                     size_t(message.size() - offsets[i]), MSG_NOSIGNAL | MSG_DONTWAIT);
+                            if (n > 0) offsets[i] += n;
+                            if (offsets[i] == message.size()) p.events = POLLIN;
+                        }
+                    }
+                }
+                for (const pollfd& p : fds)
+                    if (p.fd >= 0) ::close(p.fd);
+            });
+            return [stop, thread] {
+                *stop = true;
+                thread->join();
+            };
+        });
+        state.counters["rss_above_idle_mb"] = above;
+        state.counters["refused_503"] = refused.load();
+        state.SetIterationTime(kSeconds);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PoliteClientDuringSlowloris)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliteClientDuringIdleReconnectFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MemoryUnderUnreadPipelining)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MemoryUnderHeldBodies)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CheapRequestsPerSecond)->Arg(1)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiStallDuringWrongPasswordFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -96,6 +96,8 @@ bool EngineWindow::CreateTopLevelWindow(const QString& title, int x, int y, int 
     content_ = new QWidget(window_.get());
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    // The user sizes the window; what a page would like never holds it larger.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(content_);
     content_->setFocus();
     if (afterFirstFrame_) new FirstFrameWatcher(window_.get(), afterFirstFrame_);

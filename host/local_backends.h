@@ -17,4 +17,9 @@ void registerCloudCore();
 // The back ends' work that the window's first frame does not need.
 void startAfterFirstFrame();
 
+// Stops the local services while the application object still exists, so that what lives on their
+// thread is destroyed on it. Left to the end of the process, their timers would be stopped from the
+// main thread.
+void releaseLocalDeployment();
+
 }  // namespace palvo::host

@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <cstdio>
 
 #include "host/engine_project.h"
 #include "host/engine_window.h"
 #include "host/local_backends.h"
+#include "host/palvo_application.h"
 #include "host/register_all_plugins.h"
 #include "platform/settings/deployment_settings.h"
 
@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     // Taken before QApplication removes the options it knows: the app gets the arguments as given.
     auto arguments = palvo::host::GetCommandLineArgs(argc, argv);
-    QApplication application(argc, argv);
+    palvo::host::PalvoApplication application(argc, argv);
     QApplication::setApplicationName("palvo");
     QApplication::setApplicationDisplayName("Palvo Admin");
 
@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
     }
     window.SetQuitWhenClosed(true);
     application.exec();
+    palvo::host::releaseLocalDeployment();
     return 0;
 }

@@ -238,9 +238,9 @@ void Auth::retryRenewal() {
     scheduleRenewal(delay);
 }
 
-QCoro::Task<QString> Auth::idToken() {
+QCoro::Task<QString> Auth::idToken(bool forceRefresh) {
     if (!session_) throw AuthException("no-current-user", "nobody is signed in");
-    if (session_->expiresAtMs - QDateTime::currentMSecsSinceEpoch() < 60 * 1000) co_await renew();
+    if (forceRefresh || session_->expiresAtMs - QDateTime::currentMSecsSinceEpoch() < 60 * 1000) co_await renew();
     if (!session_) throw AuthException("no-current-user", "the session has ended");
     // A copy: QCoro moves from an lvalue given to co_return, which would empty the session's token.
     co_return QString(session_->idToken);

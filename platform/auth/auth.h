@@ -44,9 +44,9 @@ public:
     std::optional<AuthUser> currentUser() const;
     // Called at once with the current user, then after every sign-in, ID-token renewal and sign-out.
     Subscription idTokenChanges(Listener listener);
-    // The current ID token, renewed first when it is about to expire; throws
-    // AuthException("no-current-user") when nobody is signed in.
-    QCoro::Task<QString> idToken();
+    // The current ID token, renewed first when it is about to expire or when `forceRefresh` asks (a
+    // service refused it); throws AuthException("no-current-user") when nobody is signed in.
+    QCoro::Task<QString> idToken(bool forceRefresh = false);
     QCoro::Task<void> signOut();
     // Asks the service to send the password-reset e-mail; throws AuthException with its code.
     QCoro::Task<void> sendPasswordResetEmail(QString email);

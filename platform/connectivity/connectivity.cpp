@@ -50,6 +50,25 @@ void ManualConnectivity::set(QList<ConnectivityKind> kinds) {
     emit changed(kinds_);
 }
 
+DatabaseConnectivity::DatabaseConnectivity(Connectivity& system, QObject* parent)
+    : Connectivity(parent), system_(system) {
+    connect(&system_, &Connectivity::changed, this, [this] { emit changed(current()); });
+}
+
+QList<ConnectivityKind> DatabaseConnectivity::current() const {
+    if (!reachable_) return {ConnectivityKind::None};
+    const QList<ConnectivityKind> kinds = system_.current();
+    // The database answers, so there is a connection even where the system cannot tell its kind.
+    return kinds.isEmpty() || kinds == QList<ConnectivityKind>{ConnectivityKind::None} ? QList{ConnectivityKind::Other}
+                                                                                        : kinds;
+}
+
+void DatabaseConnectivity::setDatabaseReachable(bool reachable) {
+    if (reachable == reachable_) return;
+    reachable_ = reachable;
+    emit changed(current());
+}
+
 QString toString(ConnectivityKind kind) {
     switch (kind) {
         case ConnectivityKind::None: return QStringLiteral("none");

@@ -55,6 +55,22 @@ private:
     QList<ConnectivityKind> kinds_;
 };
 
+// The system's connectivity, reported as none while the deployment's database does not answer: to a
+// console on a cloud deployment, losing the database is losing the network. The database's answer
+// comes from its back end on any thread; report it on this object's thread.
+class DatabaseConnectivity : public Connectivity {
+    Q_OBJECT
+public:
+    explicit DatabaseConnectivity(Connectivity& system, QObject* parent = nullptr);
+    QList<ConnectivityKind> current() const override;
+    // Reports a change when the database's state changed.
+    void setDatabaseReachable(bool reachable);
+
+private:
+    Connectivity& system_;
+    bool reachable_ = true;
+};
+
 QString toString(ConnectivityKind kind);
 
 // The process-wide connectivity service the host registers; a SystemConnectivity until then.

@@ -17,6 +17,18 @@ std::vector<StoredDocument> Backend::runQuery(const QuerySpec& query) {
 
 void Backend::commitAt(const std::vector<Write>& writes, Timestamp) { commit(writes); }
 
+void Backend::commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done) {
+    execute([this, writes = std::move(writes), now, done = std::move(done)] {
+        std::exception_ptr error;
+        try {
+            commitAt(writes, now);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(error);
+    });
+}
+
 namespace firestore {
 
 namespace {
@@ -167,7 +179,8 @@ const Value* fieldAt(const ValueMap& data, const QStringList& path) {
 
 namespace {
 
-void validateElement(const Value& v, const QString& where);
+// The database's own words.
+constexpr const char* kNestedArray = "an array cannot contain another array value";
 
 void validateValue(const Value& v, const QString& where) {
     if (v.isMap()) {
@@ -176,15 +189,34 @@ void validateValue(const Value& v, const QString& where) {
             validateValue(item, where + "." + key);
         }
     } else if (v.isArray()) {
-        for (const auto& item : v.toArray()) validateElement(item, where);
+        for (const auto& item : v.toArray()) {
+            if (item.isArray()) invalid(kNestedArray);
+            validateValue(item, where);
+        }
     }
 }
 
-// The database keeps no array directly inside another, so neither does an embedded store: data
-// must move between them unchanged.
-void validateElement(const Value& v, const QString& where) {
-    if (v.isArray()) invalid(QString("an array directly inside an array at \"%1\"").arg(where));
-    validateValue(v, where);
+// The database keeps timestamps to the microsecond.
+bool finerThanMicros(const Value& v) {
+    if (v.isTimestamp()) return v.toTimestamp().nanos % 1000 != 0;
+    if (v.isArray()) return std::any_of(v.toArray().begin(), v.toArray().end(), finerThanMicros);
+    if (v.isMap())
+        return std::any_of(v.toMap().begin(), v.toMap().end(), [](const auto& entry) { return finerThanMicros(entry.second); });
+    return false;
+}
+
+Value toMicros(Value v) {
+    if (!finerThanMicros(v)) return v;
+    if (v.isTimestamp()) {
+        Timestamp t = v.toTimestamp();
+        t.nanos -= t.nanos % 1000;
+        return Value(t);
+    }
+    if (v.isArray())
+        for (auto& item : v.toArray()) item = toMicros(std::move(item));
+    else
+        for (auto& entry : v.toMap()) entry.second = toMicros(std::move(entry.second));
+    return v;
 }
 
 void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
@@ -198,7 +230,10 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
             // The database refuses it: the map value would replace the field and lose its other keys.
             if (kind == Write::Kind::Update && !top && value.transform().kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
-            for (const auto& e : value.transform().elements()) validateElement(e, at);
+            for (const auto& e : value.transform().elements()) {
+                if (e.isArray()) invalid(kNestedArray);
+                validateValue(e, at);
+            }
             if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
                 invalid(QString("increment at \"%1\" needs a number").arg(at));
         } else if (value.isNested()) {
@@ -230,10 +265,10 @@ Value incremented(const Value* current, const Value& by) {
 std::optional<Value> transformed(const Value* current, const FieldValue& t, Timestamp now) {
     switch (t.kind()) {
     case FieldValue::Kind::Delete: return std::nullopt;
-    case FieldValue::Kind::ServerTimestamp: return Value(now);
+    case FieldValue::Kind::ServerTimestamp: return toMicros(Value(now));
     case FieldValue::Kind::Increment: return incremented(current, t.operand());
     case FieldValue::Kind::ArrayUnion:
-        return Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements()));
+        return toMicros(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
     case FieldValue::Kind::ArrayRemove: {
         ValueArray out;
         if (current && current->isArray())
@@ -264,7 +299,7 @@ void mergeInto(ValueMap& target, const WriteData& data, bool deep, Timestamp now
             if (deep && !wasMap && inner.empty() && !nested.empty()) continue;
             target.set(key, Value(std::move(inner)));
         } else {
-            target.set(key, value.value());
+            target.set(key, toMicros(value.value()));
         }
     }
 }
@@ -290,7 +325,7 @@ void setAtPath(ValueMap& target, const QStringList& path, qsizetype i, const Wri
         mergeInto(inner, value.nested(), false, now);
         target.set(key, Value(std::move(inner)));
     } else {
-        target.set(key, value.value());
+        target.set(key, toMicros(value.value()));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -101,6 +102,10 @@ public:
     // As commit, with serverTimestamp taken as `now` (read by the caller from the kit's clock) by a
     // back end that keeps its own time; the cloud database takes its request time instead.
     virtual void commitAt(const std::vector<Write>& writes, Timestamp now);
+    // As commitAt, where the store does its work (execute); `done` gets the error, or null once the
+    // writes are durable. Default: commitAt in a job. A back end with a thread of its own may put the
+    // writes waiting there into one durable transaction, each still all or nothing on its own.
+    virtual void commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done);
     // Starts watching `target`: the first event (a reset) and every later one go to `handler`, on any
     // thread but never two at once for one watch, until unwatch(). Returns the watch's id.
     virtual std::uint64_t watch(const WatchTarget& target, WatchHandler handler) = 0;

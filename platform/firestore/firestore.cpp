@@ -14,6 +14,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <malloc.h>
 #include <coroutine>
 #include <map>
 #include <type_traits>
@@ -35,11 +36,15 @@ struct Listener {
     bool active = true;
     bool initialized = false;  // a first snapshot (or error) was delivered
     std::optional<DocumentSnapshot> lastDocument;
-    std::vector<DocumentSnapshot> lastDocuments;
+    // The result last delivered, in query order, shared with the snapshots that hold it: while none
+    // does, an event changes it in place.
+    std::shared_ptr<std::vector<DocumentSnapshot>> documents;
+    QHash<QString, DocumentSnapshot> byPath;  // the same documents
     QString lastError;
 };
 
-// A watch event as the UI thread takes it: the snapshots are built on the back end's thread.
+// A watch event as the UI thread takes it: the snapshots are built (and a reset's put in query order)
+// on the back end's thread.
 struct Step {
     bool reset = false;
     std::vector<DocumentSnapshot> documents;
@@ -78,6 +83,31 @@ private:
     std::exception_ptr error_;
 };
 
+// Awaits a commit made where the store works; resumes on the awaiting thread once it is durable.
+class CommitCall {
+public:
+    CommitCall(Backend* backend, std::vector<Write> writes, Timestamp now)
+        : backend_(backend), writes_(std::move(writes)), now_(now) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        QObject* home = QAbstractEventDispatcher::instance();
+        if (!home) home = QCoreApplication::instance();
+        backend_->commitAsync(std::move(writes_), now_, [this, awaiting, home](std::exception_ptr error) {
+            error_ = error;
+            QMetaObject::invokeMethod(home, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    void await_resume() {
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    Backend* backend_;
+    std::vector<Write> writes_;
+    Timestamp now_;
+    std::exception_ptr error_;
+};
+
 namespace {
 
 // Built on the store's thread, so that the UI thread only takes the finished snapshots.
@@ -103,14 +133,33 @@ qsizetype indexOfPath(const std::vector<DocumentSnapshot>& list, const QString& 
     return -1;
 }
 
+void sortForQuery(std::vector<DocumentSnapshot>& docs, const QuerySpec& spec) {
+    const auto before = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+        return compareInQuery(a.path(), a.data(), b.path(), b.data(), spec) < 0;
+    };
+    if (!std::is_sorted(docs.begin(), docs.end(), before)) std::stable_sort(docs.begin(), docs.end(), before);
+}
+
+// A result's documents; a large one gives its memory back to the system when the last holder lets it
+// go, so that a big read does not leave the process's footprint behind it.
+constexpr std::size_t kLargeResult = 50000;
+
+std::shared_ptr<std::vector<DocumentSnapshot>> sharedDocuments(std::vector<DocumentSnapshot> docs) {
+    return std::shared_ptr<std::vector<DocumentSnapshot>>(new std::vector<DocumentSnapshot>(std::move(docs)),
+                                                          [](std::vector<DocumentSnapshot>* list) {
+                                                              const bool large = list->size() >= kLargeResult;
+                                                              delete list;
+                                                              if (large) malloc_trim(0);
+                                                          });
+}
+
 }  // namespace
 
 // Step by step, as the database reports them: removals first, then additions and modifications in the
 // new order, each index counted in the list as the steps before it left it. A document whose data is
-// unchanged is not reported, even when others moved it. `candidates`, when given, are the only paths
-// that may differ between the lists, so the rest is not compared.
+// unchanged is not reported, even when others moved it.
 std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
-                                           const QuerySpec& spec, const QStringList* candidates = nullptr) {
+                                           const QuerySpec& spec) {
     std::vector<DocumentChange> changes;
     if (before.empty()) {
         changes.reserve(after.size());
@@ -118,27 +167,16 @@ std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& 
         return changes;
     }
     std::vector<std::pair<qsizetype, QString>> removed, changed;  // (index in before / after, path)
-    if (candidates) {
-        QSet<QString> seen;
-        for (const auto& p : *candidates) {
-            if (seen.contains(p)) continue;
-            seen.insert(p);
-            const auto b = indexOfPath(before, p), a = indexOfPath(after, p);
-            if (b >= 0 && a < 0) removed.emplace_back(b, p);
-            else if (a >= 0 && (b < 0 || !(before[std::size_t(b)] == after[std::size_t(a)]))) changed.emplace_back(a, p);
-        }
-    } else {
-        QHash<QString, qsizetype> oldIndex;
-        for (std::size_t i = 0; i < before.size(); ++i) oldIndex.insert(before[i].path(), qsizetype(i));
-        QSet<QString> kept;
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            kept.insert(after[i].path());
-            const auto it = oldIndex.constFind(after[i].path());
-            if (it == oldIndex.constEnd() || !(before[std::size_t(*it)] == after[i])) changed.emplace_back(qsizetype(i), after[i].path());
-        }
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (!kept.contains(before[i].path())) removed.emplace_back(qsizetype(i), before[i].path());
+    QHash<QString, qsizetype> oldIndex;
+    for (std::size_t i = 0; i < before.size(); ++i) oldIndex.insert(before[i].path(), qsizetype(i));
+    QSet<QString> kept;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        kept.insert(after[i].path());
+        const auto it = oldIndex.constFind(after[i].path());
+        if (it == oldIndex.constEnd() || !(before[std::size_t(*it)] == after[i])) changed.emplace_back(qsizetype(i), after[i].path());
     }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!kept.contains(before[i].path())) removed.emplace_back(qsizetype(i), before[i].path());
     if (removed.empty() && changed.empty()) return changes;
     std::sort(removed.begin(), removed.end());
     std::sort(changed.begin(), changed.end());
@@ -176,8 +214,10 @@ public:
         std::weak_ptr<Listener> weak = listener;
         // Events come on any thread; the listener is brought up to date on the UI thread, so even the
         // first snapshot arrives later, on the event loop.
-        WatchHandler handler = [weakCore, weak](WatchEvent event) {
+        const std::optional<QuerySpec> spec = listener->isQuery ? std::optional<QuerySpec>(listener->spec) : std::nullopt;
+        WatchHandler handler = [weakCore, weak, spec](WatchEvent event) {
             Step step{event.reset, snapshotsOf(std::move(event.documents)), std::move(event.removed), std::move(event.error)};
+            if (spec && step.reset) sortForQuery(step.documents, *spec);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [weakCore, weak, step = std::move(step)]() mutable {
@@ -220,36 +260,64 @@ public:
             deliverDocument(l, exists ? std::move(step.documents.back()) : DocumentSnapshot(l->documentPath, std::nullopt));
             return;
         }
-        if (step.reset) {
-            std::stable_sort(step.documents.begin(), step.documents.end(), [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-                return compareInQuery(a.path(), a.data(), b.path(), b.data(), l->spec) < 0;
-            });
-            deliverQuery(l, std::move(step.documents));
-            return;
-        }
-        std::vector<DocumentSnapshot> docs = l->lastDocuments;
-        QStringList candidates = step.removed;
-        for (const auto& path : std::as_const(step.removed)) {
-            const auto old = indexOfPath(docs, path);
-            if (old >= 0) docs.erase(docs.begin() + old);
-        }
-        for (auto& doc : step.documents) {
-            candidates << doc.path();
-            const auto old = indexOfPath(docs, doc.path());
-            if (old >= 0) docs.erase(docs.begin() + old);
-            const auto at = insertionPoint(docs, doc, l->spec);
-            docs.insert(docs.begin() + qsizetype(at), std::move(doc));
-        }
-        deliverQuery(l, std::move(docs), &candidates);
+        if (step.reset || !l->documents) return deliverResult(l, std::move(step.documents));
+        applyChanges(l, std::move(step));
     }
 
-    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs,
-                      const QStringList* candidates = nullptr) {
-        const bool first = !l->initialized;
-        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : l->lastDocuments, docs, l->spec, candidates);
+    // A whole result: compared with the one before it (a first snapshot has every document as Added).
+    void deliverResult(const std::shared_ptr<Listener>& l, std::vector<DocumentSnapshot> docs) {
+        const bool first = !l->initialized || !l->documents;
+        auto changes = changesBetween(first ? std::vector<DocumentSnapshot>{} : *l->documents, docs, l->spec);
         if (!first && l->lastError.isEmpty() && changes.empty()) return;
-        QuerySnapshot snapshot(docs, std::move(changes));
-        l->lastDocuments = std::move(docs);
+        l->byPath.clear();
+        for (const auto& d : docs) l->byPath.insert(d.path(), d);
+        l->documents = sharedDocuments(std::move(docs));
+        deliverQuery(l, std::move(changes));
+    }
+
+    // Brings the result up to date from the changed documents alone: each is found by its path and
+    // placed by binary search, so the work grows with the changes, not with the result.
+    void applyChanges(const std::shared_ptr<Listener>& l, Step step) {
+        const QuerySpec& spec = l->spec;
+        if (l->documents.use_count() > 1) l->documents = sharedDocuments(*l->documents);  // a snapshot still holds it
+        std::vector<DocumentSnapshot>& list = *l->documents;
+        auto indexOf = [&](const DocumentSnapshot& d) { return qsizetype(insertionPoint(list, d, spec)); };
+        std::vector<DocumentChange> changes;
+        std::vector<std::pair<qsizetype, QString>> gone;
+        for (const auto& path : std::as_const(step.removed))
+            if (auto it = l->byPath.constFind(path); it != l->byPath.constEnd()) gone.emplace_back(indexOf(*it), path);
+        std::sort(gone.begin(), gone.end());
+        qsizetype shift = 0;
+        for (const auto& [index, path] : gone) {
+            const qsizetype at = index - shift++;
+            changes.push_back({DocumentChange::Type::Removed, list[std::size_t(at)], int(at), -1});
+            list.erase(list.begin() + at);
+            l->byPath.remove(path);
+        }
+        // Additions and modifications in their new order, each placed among the rest as they stand.
+        std::vector<DocumentSnapshot> changed;
+        for (auto& d : step.documents) {
+            auto it = l->byPath.constFind(d.path());
+            if (it == l->byPath.constEnd() || !(*it == d)) changed.push_back(std::move(d));
+        }
+        sortForQuery(changed, spec);
+        for (auto& d : changed) {
+            qsizetype old = -1;
+            if (auto it = l->byPath.constFind(d.path()); it != l->byPath.constEnd()) {
+                old = indexOf(*it);
+                list.erase(list.begin() + old);
+            }
+            const qsizetype at = indexOf(d);
+            list.insert(list.begin() + at, d);
+            l->byPath.insert(d.path(), d);
+            changes.push_back({old >= 0 ? DocumentChange::Type::Modified : DocumentChange::Type::Added, std::move(d), int(old), int(at)});
+        }
+        if (l->lastError.isEmpty() && changes.empty()) return;
+        deliverQuery(l, std::move(changes));
+    }
+
+    void deliverQuery(const std::shared_ptr<Listener>& l, std::vector<DocumentChange> changes) {
+        QuerySnapshot snapshot(std::shared_ptr<const std::vector<DocumentSnapshot>>(l->documents), std::move(changes));
         settle(l);
         call(l, [&](Listener& x) { x.onQuery(snapshot, std::nullopt); });
     }
@@ -315,9 +383,8 @@ QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> wr
     for (const auto& w : writes) validateWrite(w);
     // serverTimestamp is the kit's clock as the caller reads it.
     const Timestamp now = clock::nowTimestamp();
-    Backend* store = core->backend.get();
     // The awaitable is built before the co_await: g++ 12 miscompiles a lambda capture inside one.
-    StoreCall<void> call(store, [store, writes = std::move(writes), now] { store->commitAt(writes, now); });
+    CommitCall call(core->backend.get(), std::move(writes), now);
     co_await call;
 }
 
@@ -336,9 +403,9 @@ QCoro::Task<std::optional<StoredDocument>> readStored(std::shared_ptr<Core> core
 QCoro::Task<QuerySnapshot> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
     Backend* store = core->backend.get();
     StoreCall<QuerySnapshot> call(store, [store, spec] {
-        auto docs = snapshotsOf(store->runQuery(spec));
-        auto changes = changesBetween({}, docs, spec);
-        return QuerySnapshot(std::move(docs), std::move(changes));
+        auto docs = sharedDocuments(snapshotsOf(store->runQuery(spec)));
+        auto changes = changesBetween({}, *docs, spec);
+        return QuerySnapshot(std::shared_ptr<const std::vector<DocumentSnapshot>>(std::move(docs)), std::move(changes));
     });
     co_return co_await call;
 }
@@ -542,6 +609,11 @@ DocumentSnapshot::DocumentSnapshot(QString path, std::optional<ValueMap> data)
     : path_(std::move(path)),
       exists_(data.has_value()),
       data_(data ? std::make_shared<const ValueMap>(std::move(*data)) : emptyData()) {}
+
+std::shared_ptr<const std::vector<DocumentSnapshot>> QuerySnapshot::noDocuments() {
+    static const auto none = std::make_shared<const std::vector<DocumentSnapshot>>();
+    return none;
+}
 
 std::shared_ptr<const ValueMap> DocumentSnapshot::emptyData() {
     static const auto empty = std::make_shared<const ValueMap>();

@@ -53,18 +53,22 @@ class QuerySnapshot {
 public:
     QuerySnapshot() = default;
     QuerySnapshot(std::vector<DocumentSnapshot> docs, std::vector<DocumentChange> changes)
+        : docs_(std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs))), changes_(std::move(changes)) {}
+    // Shares the documents with whoever holds them (a listener's current result).
+    QuerySnapshot(std::shared_ptr<const std::vector<DocumentSnapshot>> docs, std::vector<DocumentChange> changes)
         : docs_(std::move(docs)), changes_(std::move(changes)) {}
 
-    const std::vector<DocumentSnapshot>& docs() const { return docs_; }
-    std::size_t size() const { return docs_.size(); }
-    bool empty() const { return docs_.empty(); }
+    const std::vector<DocumentSnapshot>& docs() const { return *docs_; }
+    std::size_t size() const { return docs_->size(); }
+    bool empty() const { return docs_->empty(); }
     // Against the previous snapshot of the same listener; for a first snapshot or a get(), every
     // document as Added.
     const std::vector<DocumentChange>& docChanges() const { return changes_; }
 
 private:
-    std::vector<DocumentSnapshot> docs_;
+    std::shared_ptr<const std::vector<DocumentSnapshot>> docs_ = noDocuments();
     std::vector<DocumentChange> changes_;
+    static std::shared_ptr<const std::vector<DocumentSnapshot>> noDocuments();
 };
 
 }  // namespace palvo

@@ -28,18 +28,25 @@ KeyValueStore::KeyValueStore(QString path) : path_(std::move(path)) {
     const QJsonDocument document =
         file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
     file.close();
+    QString problem;
     if (!document.isObject()) {
-        // Kept for a look rather than overwritten by the next write.
-        const QString aside = path_ + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddTHHmmsszzz");
-        const bool moved = QFile::rename(path_, aside);
-        qWarning("key-value store: %s cannot be read (%s); %s", qPrintable(path_),
-                 qPrintable(error.error != QJsonParseError::NoError ? error.errorString() : file.errorString()),
-                 moved ? qPrintable("moved aside to " + aside) : "it could not be moved aside");
-        return;
+        problem = error.error != QJsonParseError::NoError ? error.errorString()
+                  : file.error() != QFileDevice::NoError  ? file.errorString()
+                                                          : QStringLiteral("it does not hold a JSON object");
+    } else {
+        const auto object = document.object();
+        for (auto it = object.begin(); it != object.end() && problem.isEmpty(); ++it) {
+            if (it.value().isString()) values_.insert(it.key(), it.value().toString());
+            else problem = "the value of \"" + it.key() + "\" is not a text";
+        }
+        if (problem.isEmpty()) return;
+        values_.clear();
     }
-    const auto object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.value().isString()) values_.insert(it.key(), it.value().toString());
+    // A file taken only in part would lose the rest at the next write: kept for a look instead.
+    const QString aside = path_ + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddTHHmmsszzz");
+    const bool moved = QFile::rename(path_, aside);
+    qWarning("key-value store: %s cannot be read (%s); %s", qPrintable(path_), qPrintable(problem),
+             moved ? qPrintable("moved aside to " + aside) : "it could not be moved aside");
 }
 
 std::optional<QString> KeyValueStore::getString(const QString& key) const {

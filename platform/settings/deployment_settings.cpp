@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -15,17 +16,27 @@ DeploymentSettings& current() {
 }
 }  // namespace
 
-DeploymentSettings DeploymentSettings::load(const QString& path) {
+namespace {
+QJsonObject readObject(const QString& path, const char* what) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw SettingsError("cannot read the deployment settings " + path.toStdString() + ": " +
+        throw SettingsError(std::string("cannot read the ") + what + " " + path.toStdString() + ": " +
                             file.errorString().toStdString());
     QJsonParseError error;
     const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw SettingsError("the deployment settings " + path.toStdString() + " are not a JSON object: " +
+        throw SettingsError(std::string("the ") + what + " " + path.toStdString() + " are not a JSON object: " +
                             error.errorString().toStdString());
-    return fromJson(doc.object());
+    return doc.object();
+}
+}  // namespace
+
+DeploymentSettings DeploymentSettings::load(const QString& path) {
+    DeploymentSettings settings = fromJson(readObject(path, "deployment settings"));
+    settings.secretsPath_ = QFileInfo(path).dir().filePath(kSecretsFileName);
+    if (QFileInfo::exists(settings.secretsPath_))
+        settings.secrets_ = readObject(settings.secretsPath_, "services' secrets");
+    return settings;
 }
 
 QString DeploymentSettings::defaultPath() {
@@ -57,7 +68,7 @@ QString DeploymentSettings::webPage(const QString& name) const {
 }
 
 QString DeploymentSettings::parameter(const QString& name) const {
-    return json_.value("parameters").toObject().value(name).toString();
+    return secrets_.value(name).toString();
 }
 
 QString DeploymentSettings::demo(const QString& name) const {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -165,18 +168,16 @@ private:
             path_.push_back(Step{&key});
             Value item = value(depth + 1);
             path_.pop_back();
-            auto same = std::find_if(gathered.begin(), gathered.end(), [&](const auto& e) { return e.first == key; });
-            if (same != gathered.end()) same->second = std::move(item);  // the last of repeated keys holds
-            else gathered.emplace_back(std::move(key), std::move(item));
+            gathered.emplace_back(std::move(key), std::move(item));
             skipSpace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
                 continue;
             }
             expect('}', "expected ',' or '}'");
-            ValueMap result;
-            result.reserve(gathered.size());
-            for (auto& [name, item] : gathered) result.set(name, std::move(item));
+            // Repeated keys are merged by the map: the last of them holds, in the first one's place.
+            ValueMap result(std::vector<ValueMap::Entry>(std::make_move_iterator(gathered.begin()),
+                                                         std::make_move_iterator(gathered.end())));
             gathered.clear();
             return result;
         }
@@ -197,41 +198,85 @@ private:
         return *known;
     }
 
-    // An object is a tagged value when its only key is a tag; whether it is the only key shows only
-    // after its value.
+    // An object of one entry whose key is a tag. What it stands for depends on where it stands: the
+    // tagged value, or, as the body of a map tag, a plain map of that one entry; which of the two shows
+    // only at the next character after the enclosing object's first value. Both stay possible until
+    // then, so nothing is read twice.
+    struct TagEntry {
+        QString tag;
+        Value body;                       // the body as any value reads,
+        std::unique_ptr<TagEntry> inner;  // or, for a map tag, the body when it is itself such an object
+    };
+
+    struct ObjectRead {
+        Value map;                     // a plain map, unless
+        std::optional<TagEntry> entry;  // the object is one tag entry
+    };
+
     Value object(int depth) {
+        ObjectRead read = objectOrTagEntry(depth);
+        return read.entry ? tagged(*read.entry) : std::move(read.map);
+    }
+
+    ObjectRead objectOrTagEntry(int depth) {
+        if (depth > kMaxDepth) fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
         ++p_;  // {
         skipSpace();
-        if (p_ == end_ || *p_ != '"') return Value(entries(depth));
+        if (p_ == end_ || *p_ != '"') return {Value(entries(depth)), std::nullopt};
         const char* keyStart = p_;
-        const QString key = this->key();
+        QString key = this->key();
         if (!isTag(key)) {
             p_ = keyStart;
-            return Value(entries(depth));
+            return {Value(entries(depth)), std::nullopt};
         }
         expect(':', "expected ':'");
         skipSpace();
-        path_.push_back(Step{&key});
-        const char* bodyStart = p_;
-        // The keys of a tagged map's body are taken as they stand, even one that is a tag itself.
-        const bool rawMap = key == kMap && p_ != end_ && *p_ == '{';
-        Value body = rawMap ? (++p_, Value(entries(depth + 1))) : value(depth + 1);
+        TagEntry entry{std::move(key), Value(), nullptr};
+        path_.push_back(Step{&entry.tag});
+        if (entry.tag == kMap && p_ != end_ && *p_ == '{') {
+            ObjectRead body = objectOrTagEntry(depth + 1);
+            entry.body = std::move(body.map);
+            if (body.entry) entry.inner = std::make_unique<TagEntry>(std::move(*body.entry));
+        } else {
+            entry.body = value(depth + 1);
+        }
         skipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
-            Value tagged = interpret(key, std::move(body), rawMap);
             path_.pop_back();
-            return tagged;
+            return {Value(), std::move(entry)};
         }
-        if (rawMap) {  // a plain map after all: its first value is read as any other
-            p_ = bodyStart;
-            body = value(depth + 1);
-        }
+        Value first = bodyOf(entry);  // a plain map after all: its first value is read as any other
         path_.pop_back();
         expect(',', "expected ',' or '}'");
         ValueMap map;
-        map.set(key, std::move(body));
-        return Value(entries(depth, std::move(map)));
+        map.set(entry.tag, std::move(first));
+        return {Value(entries(depth, std::move(map))), std::nullopt};
+    }
+
+    // The value of a tag entry's body where it stands as any value.
+    Value bodyOf(TagEntry& entry) { return entry.inner ? tagged(*entry.inner) : std::move(entry.body); }
+
+    // What a tag entry stands for as a value of its own.
+    Value tagged(TagEntry& entry) {
+        path_.push_back(Step{&entry.tag});
+        Value result;
+        if (entry.tag != kMap) result = interpret(entry.tag, bodyOf(entry));
+        else if (entry.inner) result = Value(plainMap(*entry.inner));
+        else if (entry.body.isMap()) result = std::move(entry.body);  // the body was a plain object
+        else fail("expected an object");
+        path_.pop_back();
+        return result;
+    }
+
+    // A tag entry as a map of that one entry.
+    ValueMap plainMap(TagEntry& entry) {
+        path_.push_back(Step{&entry.tag});
+        Value body = bodyOf(entry);
+        path_.pop_back();
+        ValueMap map;
+        map.set(entry.tag, std::move(body));
+        return map;
     }
 
     const Value& member(const ValueMap& map, const QString& key) {
@@ -256,12 +301,8 @@ private:
         return found.toDouble();
     }
 
-    // The value a tag and its body stand for; rawMap says the body of a map tag was an object.
-    Value interpret(const QString& tag, Value body, bool rawMap) {
-        if (tag == kMap) {
-            if (!rawMap) fail("expected an object");
-            return body;
-        }
+    // The value a tag other than the map tag and its body stand for.
+    Value interpret(const QString& tag, const Value& body) {
         if (tag == kBytes) {
             if (!body.isString()) fail("expected a base64 string");
             auto result = QByteArray::fromBase64Encoding(body.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -315,7 +356,8 @@ private:
     }
 
     void appendUtf8(QString& out, const char* from, const char* to) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A U+FEFF is text like any other here, not a byte order mark to drop.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         out += decoder(QByteArrayView(from, to - from));
         if (decoder.hasError()) malformed("invalid UTF-8 in a string");
     }
@@ -402,10 +444,9 @@ private:
             if (digits() == 0) malformed("invalid number");
             real = true;
         }
-        bool negativeExponent = false;
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) negativeExponent = *p_++ == '-';
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (digits() == 0) malformed("invalid number");
             real = true;
         }
@@ -418,11 +459,40 @@ private:
         double d = 0;
         const auto [end, error] = std::from_chars(start, p_, d);
         if (error == std::errc::result_out_of_range) {
-            if (!negativeExponent) malformed("number out of range");
+            if (aboveOne(start, p_)) malformed("number out of range");
             return Value(*start == '-' ? -0.0 : 0.0);  // too small for a double: it is zero
         }
         if (error != std::errc() || end != p_) malformed("invalid number");
         return Value(d);
+    }
+
+    // Whether a well-formed real is at least 1 in magnitude, however it is spelled (1e400, or 1 and 400
+    // zeros then e-1): the power of ten of its first significant digit tells, not the exponent alone.
+    static bool aboveOne(const char* p, const char* end) {
+        if (*p == '-') ++p;
+        std::int64_t power = 0;  // of the first significant digit, before the exponent
+        bool significant = false, fraction = false;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+            } else if (!significant && *p == '0') {
+                if (fraction) --power;
+            } else if (!significant) {
+                significant = true;
+                if (fraction) --power;
+            } else if (!fraction) {
+                ++power;
+            }
+        }
+        if (!significant) return false;
+        std::int64_t exponent = 0;
+        bool negative = false;
+        if (p != end) {
+            ++p;  // e
+            if (*p == '+' || *p == '-') negative = *p++ == '-';
+            for (; p != end; ++p) exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
+        }
+        return power + (negative ? -exponent : exponent) >= 0;
     }
 
     const char* begin_;

@@ -3,12 +3,49 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace palvo {
 
 ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& [key, value] : entries) set(key, value);
+}
+
+ValueMap::ValueMap(std::vector<Entry> entries) : entries_(std::move(entries)) {
+    std::size_t kept = 0;
+    auto keep = [&](std::size_t i) {
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
+    };
+    if (entries_.size() <= 16) {
+        // Comparing each key with those before costs less than hashing them all.
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const auto same = std::find_if(entries_.begin(), entries_.begin() + kept,
+                                           [&](const Entry& e) { return e.first == entries_[i].first; });
+            if (same != entries_.begin() + kept) same->second = std::move(entries_[i].second);
+            else keep(i);
+        }
+    } else {
+        // Open addressing over the places of the kept entries, at most half full; the process's random
+        // hash seed keeps keys chosen to collide from making it quadratic.
+        const std::size_t seed = qGlobalQHashSeed();
+        std::size_t size = 32;
+        while (size < entries_.size() * 2) size *= 2;
+        constexpr std::size_t kFree = std::size_t(-1);
+        std::vector<std::size_t> places(size, kFree);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::size_t slot = qHash(entries_[i].first, seed) & (size - 1);
+            while (places[slot] != kFree && entries_[places[slot]].first != entries_[i].first) slot = (slot + 1) & (size - 1);
+            if (places[slot] != kFree) {
+                entries_[places[slot]].second = std::move(entries_[i].second);
+            } else {
+                places[slot] = kept;
+                keep(i);
+            }
+        }
+    }
+    entries_.erase(entries_.begin() + std::ptrdiff_t(kept), entries_.end());
 }
 
 bool ValueMap::contains(const QString& key) const { return find(key) != nullptr; }

@@ -103,6 +103,9 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
+    // Entries in order; of repeated keys the last value holds, in the first one's place. Linear in the
+    // entries whatever their keys.
+    explicit ValueMap(std::vector<Entry> entries);
 
     bool contains(const QString& key) const;
     const Value* find(const QString& key) const;  // nullptr when absent

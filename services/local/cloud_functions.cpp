@@ -78,10 +78,14 @@ HttpReply getAccessToken(const HttpRequest& request, ServiceContext& context) {
     const QString refreshToken = requiredText(body, "refreshToken", "MISSING_REFRESH_TOKEN");
     const auto uid = context.store.consumeToken(TokenKind::Refresh, refreshToken);
     if (!uid || !context.store.accountByUid(*uid)) throw HttpError(400, failure("INVALID_REFRESH_TOKEN"));
+    const QString customToken =
+        context.config.identityEmulator
+            ? mintEmulatorCustomToken(*uid, QDateTime::currentSecsSinceEpoch(), context.config.customTokenLifetime)
+            : context.store.issueToken(TokenKind::Custom, *uid, context.config.customTokenLifetime);
     return jsonReply(ValueMap{
         {"success", true},
         {"refreshToken", context.store.issueToken(TokenKind::Refresh, *uid)},
-        {"customToken", context.store.issueToken(TokenKind::Custom, *uid, context.config.customTokenLifetime)},
+        {"customToken", customToken},
         {"message", "Access token created"},
     });
 }

@@ -5,6 +5,7 @@
 #include "services/local/file_hosting.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace palvo::services {
 
@@ -23,11 +24,19 @@ bool seedDemo(Backend& documents, ServiceStore& store, const QString& storageBas
     for (const DemoFile& file : demo.files) store.putFile(file.name, file.bytes, file.contentType, tokens.value(file.name));
     store.putAccount(demo.admin.uid, demo.admin.email, demo.admin.password);
 
+    // The cloud database takes at most 500 writes in one commit. The gyms go last: until they are
+    // there the deployment counts as empty, so a seed cut short is simply done again.
     std::vector<Write> writes;
     writes.reserve(demo.documents.size());
     for (const DemoDocument& document : demo.documents)
         writes.push_back(Write{Write::Kind::Set, document.path, WriteData(document.data)});
-    documents.commit(writes);
+    std::stable_partition(writes.begin(), writes.end(),
+                          [](const Write& write) { return firestore::splitPath(write.path).size() != 2 ||
+                                                          !write.path.startsWith("gyms/"); });
+    constexpr size_t kMaxWritesPerCommit = 500;
+    for (size_t at = 0; at < writes.size(); at += kMaxWritesPerCommit)
+        documents.commit(std::vector<Write>(writes.begin() + std::ptrdiff_t(at),
+                                            writes.begin() + std::ptrdiff_t(std::min(writes.size(), at + kMaxWritesPerCommit))));
     store.setMark("demo-seeded", now.toString(Qt::ISODate));
     return true;
 }

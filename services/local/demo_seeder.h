@@ -13,8 +13,8 @@ namespace palvo::services {
 
 constexpr quint32 kDemoSeed = 20260101;
 
-// Fills an empty deployment with the demo data: the administrator's account, the stored files and,
-// in one atomic commit, the documents. Returns false (and changes nothing) when the deployment already
+// Fills an empty deployment with the demo data: the administrator's account, the stored files and the
+// documents, the gyms' own last. Returns false (and changes nothing) when the deployment already
 // holds gyms or was seeded before.
 bool seedDemo(Backend& documents, ServiceStore& store, const QString& storageBase, const QString& bucket,
               const QString& adminEmail, const QString& adminPassword, const QDateTime& now, quint32 seed = kDemoSeed);

@@ -37,7 +37,12 @@ HttpReply storageObject(const HttpRequest& request, ServiceContext& context, con
     const QByteArray authorization = request.header("authorization");
     const int space = authorization.indexOf(' ');
     const QString idToken = space > 0 ? QString::fromLatin1(authorization.mid(space + 1)) : QString();
-    if (!verifyIdToken(idToken, context.store.signingKey(), QDateTime::currentSecsSinceEpoch()))
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const auto claims = context.config.identityEmulator
+                            ? readEmulatorIdToken(idToken, context.config.projectId, now)
+                            : verifyIdToken(idToken, context.store.signingKey(), now);
+    // The emulator's tokens carry no signature: at least they must name an account of these services.
+    if (!claims || (context.config.identityEmulator && !context.store.accountByUid(claims->uid)))
         throw HttpError(403, storageError(403, "Permission denied."));
     const auto file = context.store.file(name);
     if (!file) throw HttpError(404, storageError(404, "Not Found."));

@@ -1,15 +1,36 @@
 #include "services/local/http_server.h"
 
-#include "platform/value/json_codec.h"
+#include "services/local/http_connection.h"
 
-#include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
 
 namespace palvo::services {
 
 namespace {
+
+// A full accept queue drops new clients' first packet, which costs them a second before they retry;
+// the kernel trims this to its own maximum.
+constexpr int kListenBacklog = 4096;
+// A connection is taken from the kernel once its first bytes are there, or after this long: sockets
+// that connect and say nothing, again and again, then reach the table slowly instead of crowding the
+// accept queue in front of real requests. HTTP clients always speak first.
+constexpr int kSilentAcceptDelaySeconds = 1;
+// Accepted per turn of the event loop, so that a flood of connections cannot hold the requests of
+// the connections already there.
+constexpr int kAcceptsPerTurn = 64;
+// Bodies up to this size are not counted against HttpLimits::maxHeldBodyBytes.
+constexpr qint64 kSmallBodyBytes = 64 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -19,6 +40,7 @@ QByteArray reasonPhrase(int status) {
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
         case 411: return "Length Required";
         case 413: return "Content Too Large";
         case 431: return "Request Header Fields Too Large";
@@ -33,6 +55,7 @@ QByteArray responseBytes(const HttpReply& reply, bool close, bool headOnly) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.status == 503) out += "Retry-After: 1\r\n";
     out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     if (!headOnly) out += reply.body;
     return out;
@@ -77,104 +100,135 @@ bool parseHead(const QByteArray& text, Head& head) {
 }  // namespace
 
 struct HttpServer::Connection {
-    QByteArray buffer;
-    QTimer idle;
-    bool busy = false;     // a request is being answered; the next one waits
-    bool closing = false;  // no further requests are read
-    bool invited = false;  // "100 Continue" was sent for the request being read
+    explicit Connection(int descriptor) : io(descriptor) {}
+    HttpConnection io;
+    QTimer deadline;
+    QByteArray in;              // received, not yet taken by a request
+    std::optional<Head> head;   // of the request whose body is being read
+    qint64 bodyAt = 0;          // where that body starts in `in`
+    qint64 length = 0;          // and its length
+    qint64 lastActivity = 0;    // when bytes last went in or out
+    qint64 headStarted = -1;    // when the first byte of the head being read was there
+    qint64 held = 0;            // this connection's part of the bodies held
+    bool busy = false;          // a request is being answered; the next one waits
+    bool closing = false;       // the last answer is going out; nothing more is read
+    bool invited = false;       // "100 Continue" was sent for the request being read
+    bool gone = false;          // dropped from the table
 };
 
-HttpServer::HttpServer(QObject* parent) : QTcpServer(parent) {}
+HttpServer::HttpServer(QObject* parent) : QObject(parent) { clock_.start(); }
 
 HttpServer::~HttpServer() {
-    // The sockets are children; the connections' timers must not outlive this object's thread.
+    for (const Handle& c : std::as_const(connections_)) {
+        c->gone = true;
+        c->io.close();
+    }
     connections_.clear();
+    accepting_.reset();
+    if (listener_ >= 0) ::close(listener_);
 }
 
-void HttpServer::incomingConnection(qintptr descriptor) {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+bool HttpServer::listen(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &kSilentAcceptDelaySeconds, sizeof(int)) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kListenBacklog) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (listener_ >= 0) ::close(listener_);
+    listener_ = fd;
+    port_ = ntohs(address.sin_port);
+    accepting_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(accepting_.get(), &QSocketNotifier::activated, this, &HttpServer::acceptWaiting);
+    return true;
+}
+
+void HttpServer::acceptWaiting() {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            admit(fd);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Out of descriptors: the waiting client would wake this loop without end; look again shortly.
+            accepting_->setEnabled(false);
+            QTimer::singleShot(100, accepting_.get(), [n = accepting_.get()] { n->setEnabled(true); });
+        }
         return;
     }
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (connections_.size() >= limits_.maxConnections) {
-        refuse(socket, 503, "too many connections");
-        return;
-    }
-    // The socket's own buffer stays small: while a request is being answered, the client waits on TCP.
-    socket->setReadBufferSize(limits_.maxHeaderBytes);
-    auto connection = std::make_shared<Connection>();
-    connection->idle.setSingleShot(true);
-    connection->idle.setInterval(limits_.idleTimeoutMs);
-    QPointer<QTcpSocket> guard(socket);
-    connect(&connection->idle, &QTimer::timeout, socket, [guard] {
-        if (guard) guard->abort();
+}
+
+void HttpServer::admit(int descriptor) {
+    const bool room = connectionCount() < limits_.maxConnections || makeRoom();
+    const int one = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_shared<Connection>(descriptor);
+    c->lastActivity = now();
+    const std::weak_ptr<Connection> weak = c;
+    auto live = [weak]() -> Handle {
+        Handle c = weak.lock();
+        return c && !c->gone ? c : nullptr;
+    };
+    c->io.onReadable = [this, live] {
+        if (const Handle c = live()) serve(c);
+    };
+    c->io.onWritten = [this, live] {
+        const Handle c = live();
+        if (!c) return;
+        c->lastActivity = now();
+        if (c->closing) arm(c);
+        else if (c->io.queued() <= limits_.maxQueuedOutputBytes) serve(c);
+    };
+    c->io.onGone = [this, live] {
+        if (const Handle c = live()) drop(c);
+    };
+    c->deadline.setSingleShot(true);
+    connect(&c->deadline, &QTimer::timeout, this, [this, live] {
+        if (const Handle c = live()) expire(c);
     });
-    connections_.insert(socket, connection);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QTcpSocket::destroyed, this, [this, socket] { connections_.remove(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connections_.remove(socket); });
-    connection->idle.start();
-    readFrom(socket);
+    connections_.insert(c.get(), c);
+    // A refusal lingers like any last answer, so that the client reads it rather than a reset.
+    if (!room) return refuse(c, 503, "too many connections");
+    arm(c);
+    serve(c);
 }
 
-void HttpServer::refuse(QTcpSocket* socket, int status, const QString& message) {
-    if (auto connection = connections_.value(socket)) {
-        connection->closing = true;
-        connection->idle.stop();
+bool HttpServer::makeRoom() {
+    Handle idlest;
+    qint64 idlestSince = 0;
+    for (const Handle& c : std::as_const(connections_)) {
+        if (c->busy || c->closing) continue;
+        if (!idlest || c->lastActivity < idlestSince) {
+            idlest = c;
+            idlestSince = c->lastActivity;
+        }
     }
-    // What the client already sent is dropped, so that closing does not reset the connection before
-    // it has read the answer.
-    socket->readAll();
-    socket->write(responseBytes(errorReply(status, message), true, false));
-    socket->disconnectFromHost();
+    if (!idlest) return false;
+    drop(idlest);
+    return true;
 }
 
-void HttpServer::readFrom(QTcpSocket* socket) {
-    const std::shared_ptr<Connection> connection = connections_.value(socket);
-    if (!connection || connection->busy || connection->closing) return;
-    connection->idle.start();
+void HttpServer::serve(const Handle& c) {
+    if (c->gone || c->busy || c->closing) return;
+    // The client is not taking its answers: it waits on TCP until it does (see onWritten).
+    if (c->io.queued() > limits_.maxQueuedOutputBytes) return;
+    if (!c->head && !readHead(c)) return;
+    if (!readBody(c)) return;
 
-    const qsizetype headEnd = [&] {
-        for (;;) {
-            const qsizetype end = connection->buffer.indexOf("\r\n\r\n");
-            if (end >= 0 || !socket->bytesAvailable() || connection->buffer.size() > limits_.maxHeaderBytes) return end;
-            connection->buffer += socket->read(limits_.maxHeaderBytes + 4 - connection->buffer.size());
-        }
-    }();
-    if (headEnd < 0) {
-        if (connection->buffer.size() > limits_.maxHeaderBytes) refuse(socket, 431, "the request head is too large");
-        return;
-    }
-    if (headEnd > limits_.maxHeaderBytes) return refuse(socket, 431, "the request head is too large");
-
-    Head head;
-    if (!parseHead(connection->buffer.left(headEnd), head)) return refuse(socket, 400, "malformed request");
-    if (head.headers.contains("transfer-encoding"))
-        return refuse(socket, 501, "only bodies with a Content-Length are accepted");
-    qint64 length = 0;
-    if (head.headers.contains("content-length")) {
-        bool ok = false;
-        length = head.headers.value("content-length").toLongLong(&ok);
-        if (!ok || length < 0) return refuse(socket, 400, "malformed Content-Length");
-    }
-    if (length > limits_.maxBodyBytes)
-        return refuse(socket, 413, QStringLiteral("the body is larger than %1 bytes").arg(limits_.maxBodyBytes));
-
-    const qint64 total = headEnd + 4 + length;
-    if (connection->buffer.size() < total)
-        connection->buffer += socket->read(total - connection->buffer.size());
-    if (connection->buffer.size() < total) {
-        // A client that asks first (curl does for large bodies) sends the body only when invited.
-        if (!connection->invited && head.headers.value("expect").toLower() == "100-continue") {
-            connection->invited = true;
-            socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-        }
-        return;  // the rest of the body is still on its way
-    }
-    connection->invited = false;
-
+    const Head head = std::move(*c->head);
+    c->head.reset();
+    c->invited = false;
     HttpRequest request;
     request.method = head.method;
     // Split by hand: read as a URL, a target such as "//host/x" would lose its first segment.
@@ -182,40 +236,191 @@ void HttpServer::readFrom(QTcpSocket* socket) {
     request.path = QString::fromLatin1(question < 0 ? head.target : head.target.left(question));
     if (question >= 0) request.query = QUrlQuery(QString::fromLatin1(head.target.mid(question + 1)));
     request.headers = head.headers;
-    request.body = connection->buffer.mid(headEnd + 4, length);
-    connection->buffer.remove(0, total);
+    // The body keeps the buffer it arrived in: a large one is not copied.
+    const qint64 total = c->bodyAt + c->length;
+    QByteArray rest = c->in.size() > total ? c->in.sliced(total) : QByteArray();
+    c->in.truncate(total);
+    c->in.remove(0, c->bodyAt);
+    request.body = std::exchange(c->in, std::move(rest));
 
     const QByteArray connectionHeader = head.headers.value("connection").toLower();
     const bool close = head.version == "HTTP/1.0" ? !connectionHeader.contains("keep-alive")
                                                   : connectionHeader.contains("close");
     const bool headOnly = head.method == "HEAD";
-    connection->busy = true;
-    connection->closing = close;
-    connection->idle.stop();
+    c->busy = true;
+    c->deadline.stop();
 
-    QPointer<QTcpSocket> guard(socket);
+    const std::weak_ptr<Connection> weak = c;
     auto answered = std::make_shared<bool>(false);
-    dispatch(request, [this, guard, close, headOnly, answered](const HttpReply& reply) {
-        if (*answered || !guard) return;
+    dispatch(request, [this, weak, close, headOnly, answered](const HttpReply& reply) {
+        const Handle c = weak.lock();
+        if (*answered || !c || c->gone) return;
         *answered = true;
-        writeReply(guard, reply, close, headOnly);
+        answer(c, reply, close, headOnly);
     });
 }
 
-void HttpServer::writeReply(QTcpSocket* socket, const HttpReply& reply, bool close, bool headOnly) {
-    socket->write(responseBytes(reply, close, headOnly));
-    const std::shared_ptr<Connection> connection = connections_.value(socket);
-    if (close || !connection) {
-        socket->disconnectFromHost();
-        return;
+bool HttpServer::readHead(const Handle& c) {
+    qsizetype end;
+    while ((end = c->in.indexOf("\r\n\r\n")) < 0) {
+        if (c->in.size() > limits_.maxHeaderBytes) {
+            refuse(c, 431, "the request head is too large");
+            return false;
+        }
+        if (!c->in.isEmpty() && c->headStarted < 0) {
+            c->headStarted = now();
+            arm(c);
+        }
+        switch (c->io.receive(c->in, limits_.maxHeaderBytes + 4 - c->in.size())) {
+            case HttpConnection::Received::Some: c->lastActivity = now(); continue;
+            case HttpConnection::Received::Nothing: c->io.setReading(true); return false;
+            case HttpConnection::Received::Ended: finish(c); return false;
+            case HttpConnection::Received::Failed: drop(c); return false;
+        }
     }
-    connection->busy = false;
-    connection->idle.start();
-    // A request that arrived while this one was answered is already waiting in the buffers.
-    if (!connection->buffer.isEmpty() || socket->bytesAvailable())
-        QMetaObject::invokeMethod(this, [this, guard = QPointer<QTcpSocket>(socket)] {
-            if (guard) readFrom(guard);
-        }, Qt::QueuedConnection);
+    if (end > limits_.maxHeaderBytes) {
+        refuse(c, 431, "the request head is too large");
+        return false;
+    }
+    Head head;
+    if (!parseHead(c->in.left(end), head)) {
+        refuse(c, 400, "malformed request");
+        return false;
+    }
+    if (head.headers.contains("transfer-encoding")) {
+        refuse(c, 501, "only bodies with a Content-Length are accepted");
+        return false;
+    }
+    qint64 length = 0;
+    if (head.headers.contains("content-length")) {
+        bool ok = false;
+        length = head.headers.value("content-length").toLongLong(&ok);
+        if (!ok || length < 0) {
+            refuse(c, 400, "malformed Content-Length");
+            return false;
+        }
+    }
+    if (length > limits_.maxBodyBytes) {
+        refuse(c, 413, QStringLiteral("the body is larger than %1 bytes").arg(limits_.maxBodyBytes));
+        return false;
+    }
+    if (length > kSmallBodyBytes) {
+        if (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+            refuse(c, 503, "too many large requests at once; try again shortly");
+            return false;
+        }
+        heldBodyBytes_ += length;
+        c->held = length;
+        c->in.reserve(end + 4 + length);
+    }
+    c->head = std::move(head);
+    c->bodyAt = end + 4;
+    c->length = length;
+    c->headStarted = -1;
+    return true;
+}
+
+bool HttpServer::readBody(const Handle& c) {
+    const qint64 total = c->bodyAt + c->length;
+    while (c->in.size() < total) {
+        switch (c->io.receive(c->in, total - c->in.size())) {
+            case HttpConnection::Received::Some: c->lastActivity = now(); continue;
+            case HttpConnection::Received::Nothing:
+                // A client that asks first (curl does for large bodies) sends the body only when invited.
+                if (!c->invited && c->head->headers.value("expect").toLower() == "100-continue") {
+                    c->invited = true;
+                    c->io.send("HTTP/1.1 100 Continue\r\n\r\n");
+                }
+                c->io.setReading(true);
+                return false;
+            case HttpConnection::Received::Ended: finish(c); return false;
+            case HttpConnection::Received::Failed: drop(c); return false;
+        }
+    }
+    return true;
+}
+
+void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly) {
+    c->busy = false;
+    release(c);
+    c->lastActivity = now();
+    c->io.send(responseBytes(reply, close, headOnly));
+    if (close) return finish(c);
+    arm(c);
+    // A request that arrived meanwhile is read on the next turn, so that one client cannot hold the
+    // server with an endless pipeline.
+    serveLater(c);
+}
+
+void HttpServer::refuse(const Handle& c, int status, const QString& message) {
+    c->head.reset();
+    c->in.clear();
+    release(c);
+    c->io.send(responseBytes(errorReply(status, message), true, false));
+    finish(c);
+}
+
+void HttpServer::finish(const Handle& c) {
+    if (!c->closing) ++closing_;
+    c->closing = true;
+    c->lastActivity = now();  // the linger is counted from here
+    c->io.finish();
+    arm(c);
+    // Closing connections are not in the table's count, but they hold descriptors: the oldest goes
+    // when there are more of them than the table has places.
+    if (closing_ <= limits_.maxConnections) return;
+    Handle oldest;
+    for (const Handle& other : std::as_const(connections_))
+        if (other->closing && (!oldest || other->lastActivity < oldest->lastActivity)) oldest = other;
+    drop(oldest);
+}
+
+void HttpServer::release(const Handle& c) {
+    heldBodyBytes_ -= c->held;
+    c->held = 0;
+}
+
+qint64 HttpServer::due(const Handle& c) const {
+    if (c->closing) return c->lastActivity + (c->io.queued() > 0 ? limits_.idleTimeoutMs : limits_.lingerMs);
+    qint64 due = c->lastActivity + limits_.idleTimeoutMs;
+    if (c->headStarted >= 0) due = std::min(due, c->headStarted + limits_.headTimeoutMs);
+    return due;
+}
+
+void HttpServer::arm(const Handle& c) {
+    if (c->gone || c->busy) return c->deadline.stop();
+    c->deadline.start(int(std::max<qint64>(0, due(c) - now())));
+}
+
+void HttpServer::expire(const Handle& c) {
+    if (c->busy) return;
+    const qint64 t = now();
+    if (t < due(c)) return arm(c);
+    if (!c->closing && c->headStarted >= 0 && t >= c->headStarted + limits_.headTimeoutMs) {
+        c->headStarted = -1;
+        return refuse(c, 408, "the request head took too long");
+    }
+    drop(c);
+}
+
+void HttpServer::serveLater(const Handle& c) {
+    QMetaObject::invokeMethod(this, [this, weak = std::weak_ptr<Connection>(c)] {
+        const Handle c = weak.lock();
+        if (c && !c->gone) serve(c);
+    }, Qt::QueuedConnection);
+}
+
+void HttpServer::drop(const Handle& c) {
+    if (c->gone) return;
+    Handle keep = c;  // `c` may refer to the table's own handle
+    keep->gone = true;
+    if (keep->closing) --closing_;
+    keep->io.close();
+    keep->deadline.stop();
+    release(keep);
+    connections_.remove(keep.get());
+    // Destroyed on the next turn: this may run inside one of the connection's own notifications.
+    QMetaObject::invokeMethod(this, [keep] {}, Qt::QueuedConnection);
 }
 
 }  // namespace palvo::services

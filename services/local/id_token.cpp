@@ -64,4 +64,39 @@ std::optional<IdTokenClaims> verifyIdToken(const QString& token, const QByteArra
     }
 }
 
+QString mintEmulatorCustomToken(const QString& uid, qint64 issuedAt, qint64 lifetime) {
+    const QByteArray header = toJson(ValueMap{{"alg", "none"}, {"typ", "JWT"}});
+    const QByteArray payload = toJson(ValueMap{
+        {"aud", "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit"},
+        {"iat", Value(std::int64_t(issuedAt))},
+        {"exp", Value(std::int64_t(issuedAt + lifetime))},
+        {"iss", "palvo-local"},
+        {"sub", "palvo-local"},
+        {"uid", uid},
+    });
+    return QString::fromLatin1(header.toBase64(kBase64Url) + '.' + payload.toBase64(kBase64Url) + '.');
+}
+
+std::optional<IdTokenClaims> readEmulatorIdToken(const QString& token, const QString& projectId, qint64 now) {
+    const QStringList parts = token.split('.');
+    if (parts.size() != 3) return std::nullopt;
+    try {
+        const ValueMap header = fromJson(QByteArray::fromBase64(parts[0].toLatin1(), kBase64Url)).toMap();
+        const ValueMap payload = fromJson(QByteArray::fromBase64(parts[1].toLatin1(), kBase64Url)).toMap();
+        auto at = [](const ValueMap& map, const char* key) -> const Value& {
+            const Value* value = map.find(key);
+            if (!value) throw ValueTypeError(key);
+            return *value;
+        };
+        if (at(header, "alg").toString() != "none" || at(payload, "aud").toString() != projectId) return std::nullopt;
+        const Value* email = payload.find("email");
+        IdTokenClaims claims{at(payload, "sub").toString(), email && email->isString() ? email->toString() : QString(),
+                             at(payload, "iat").toInt(), at(payload, "exp").toInt()};
+        if (claims.uid.isEmpty() || claims.expiresAt <= now) return std::nullopt;
+        return claims;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace palvo::services

@@ -1,5 +1,6 @@
 #include "services/local/local_deployment.h"
 
+#include "platform/firestore/cloud_backend_loader.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/demo_seeder.h"
 #include "services/local/local_services.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QThread>
+#include <QUrl>
 #include <exception>
 #include <sys/stat.h>
 
@@ -15,7 +17,7 @@ namespace palvo::services {
 
 // What lives on the services' thread; built and destroyed there.
 struct LocalDeployment::Served {
-    std::shared_ptr<SqliteBackend> documents;
+    std::shared_ptr<Backend> documents;
     std::unique_ptr<ServiceStore> store;
     std::unique_ptr<LocalServices> services;
 };
@@ -48,26 +50,56 @@ private:
     mode_t previous_;
 };
 
+// Where the stand-ins of a cloud deployment listen: the port of its cloud-function address, which
+// must be this machine's loopback.
+quint16 cloudServicesPort(const DeploymentSettings& settings) {
+    const QUrl address(settings.endpoint("cloudFunctions"));
+    if (!address.isValid() || !isLoopbackHost(address.authority()) || address.port() <= 0)
+        throw SettingsError("the services stand in for a cloud deployment only at a loopback address with a port "
+                            "(\"cloudFunctions\" is \"" + address.toString().toStdString() + "\")");
+    return quint16(address.port());
+}
+
+// The cloud deployment's database as its owner: only an emulator on this machine takes that.
+std::shared_ptr<Backend> openCloudDocuments(const DeploymentSettings& settings, const QString& projectId) {
+    const QString host = settings.endpoint("database");
+    if (!isLoopbackHost(host))
+        throw SettingsError("the services run only on a database emulator on this machine (\"database\" is \"" +
+                            host.toStdString() + "\")");
+    CloudBackendOptions options;
+    options.projectId = projectId;
+    options.host = host;
+    options.plainText = true;
+    std::shared_ptr<CloudBackend> backend = createCloudBackend(options);
+    backend->setIdToken(QStringLiteral("owner"));
+    return backend;
+}
+
 }  // namespace
 
 LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QString& dataDir) : settings_(settings) {
     const ServiceConfig config = ServiceConfig::fromSettings(settings_);
     const PrivateCreation privateCreation;
     makePrivateFolder(dataDir);
-    // The settings file this process read holds the bearer tokens and the API key. It may be a shared
-    // file the user cannot change: then only a warning.
+    // The secrets file holds the bearer tokens and the API key. It may be a shared file the user
+    // cannot change: then only a warning.
     try {
-        makePrivateFile(DeploymentSettings::defaultPath());
+        makePrivateFile(settings_.secretsPath());
     } catch (const StoreError& error) {
         qWarning("local deployment: %s", error.what());
     }
+    const bool cloud = !settings_.isLocal();
     const QString documentsPath = QDir(dataDir).filePath("firestore.sqlite");
+    auto openDocuments = [&]() -> std::shared_ptr<Backend> {
+        return cloud ? openCloudDocuments(settings_, config.projectId) : SqliteBackend::open(documentsPath);
+    };
     // The services' store first: a file it refuses stops the start before anything else is created.
     store_ = std::make_unique<ServiceStore>(dataDir);
-    documents_ = SqliteBackend::open(documentsPath);
+    documents_ = openDocuments();
     // The document store creates its files itself; they hold personal data.
     makePrivateFiles(dataDir);
-    const quint16 remembered = quint16(store_->mark("port").value_or("0").toUInt());
+    const quint16 remembered =
+        cloud ? cloudServicesPort(settings_) : quint16(store_->mark("port").value_or("0").toUInt());
 
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName("palvo local services");
@@ -79,17 +111,17 @@ LocalDeployment::LocalDeployment(const DeploymentSettings& settings, const QStri
     try {
         runOn(anchor_, [&] {
             Served& s = *served_;
-            s.documents = SqliteBackend::open(documentsPath);
+            s.documents = openDocuments();
             s.store = std::make_unique<ServiceStore>(dataDir);
             s.services = std::make_unique<LocalServices>(config, *s.store);
             addMemberRoutes(*s.services, config, *s.documents);
-            port = s.services->start(remembered);
+            port = cloud ? s.services->startExactly(remembered) : s.services->start(remembered);
         });
     } catch (...) {
         stop();
         throw;
     }
-    if (remembered == 0) store_->setMark("port", QString::number(port));
+    if (!cloud && remembered == 0) store_->setMark("port", QString::number(port));
     baseUrl_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
     settings_.setLocalBaseUrl(baseUrl_);
 }
@@ -99,7 +131,7 @@ LocalDeployment::~LocalDeployment() {
     // The console may hold the store until the process ends, so SQLite's own fold-back on the last
     // close never runs: without this the next start would read the whole session's log again.
     try {
-        documents_->checkpoint();
+        if (auto* sqlite = dynamic_cast<SqliteBackend*>(documents_.get())) sqlite->checkpoint();
     } catch (const std::exception& error) {
         qWarning("local deployment: %s", error.what());
     }
@@ -120,7 +152,7 @@ bool LocalDeployment::seedDemoIfEmpty() {
                                  settings_.parameter("storageBucket"), settings_.demo("adminEmail"),
                                  settings_.demo("adminPassword"), QDateTime::currentDateTime());
     // The demo gym fills a log many times the usual size; left there, every later start reads it all.
-    if (seeded) documents_->checkpoint();
+    if (auto* sqlite = dynamic_cast<SqliteBackend*>(documents_.get()); seeded && sqlite) sqlite->checkpoint();
     return seeded;
 }
 

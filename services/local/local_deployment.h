@@ -9,7 +9,7 @@ class QThread;
 class QObject;
 
 namespace palvo {
-class SqliteBackend;
+class Backend;
 }
 
 namespace palvo::services {
@@ -17,7 +17,13 @@ namespace palvo::services {
 class LocalServices;
 
 // The local deployment as the host starts it: the document store (<data>/firestore.sqlite), the
-// services' own store (<data>/services.sqlite) and the services on 127.0.0.1. The port is remembered
+// services' own store (<data>/services.sqlite) and the services on 127.0.0.1.
+//
+// Given a cloud deployment's settings, the same services stand in for the cloud's own, as
+// `palvo_local serve` runs them beside the database's and the identity service's emulators: the
+// documents are the database emulator's (settings "database", loopback only, as its owner), the
+// services listen where the settings' "cloudFunctions" address says (loopback only), and custom tokens
+// are minted for the identity service's emulator. The port is remembered
 // in the data folder, so that the download addresses kept in documents stay valid between runs; when
 // it is taken, another one is used for this run. Throws (SettingsError, StoreError, FirestoreError,
 // std::runtime_error) with a clear message when anything cannot be opened or started.
@@ -33,7 +39,7 @@ public:
 
     QString baseUrl() const { return baseUrl_; }  // "http://127.0.0.1:PORT"
     // The caller's connections, for the caller's thread only.
-    std::shared_ptr<SqliteBackend> documents() const { return documents_; }
+    std::shared_ptr<Backend> documents() const { return documents_; }
     ServiceStore& store() { return *store_; }
     // The settings with "${LOCAL}" standing for baseUrl().
     const DeploymentSettings& settings() const { return settings_; }
@@ -46,7 +52,7 @@ private:
     void stop();
     DeploymentSettings settings_;
     QString baseUrl_;
-    std::shared_ptr<SqliteBackend> documents_;
+    std::shared_ptr<Backend> documents_;
     std::unique_ptr<ServiceStore> store_;
     std::unique_ptr<QThread> thread_;
     QObject* anchor_ = nullptr;  // lives on thread_

@@ -65,13 +65,19 @@ void LocalServices::addRoute(const QByteArray& method, const QString& path, Hand
 
 quint16 LocalServices::start(quint16 port) {
     // The remembered port may be taken: then the system picks one.
-    if (!listen(QHostAddress::LocalHost, port) && !(port != 0 && listen(QHostAddress::LocalHost, 0)))
+    if (!listen(port) && !(port != 0 && listen(0)))
         throw std::runtime_error("the local services cannot listen on 127.0.0.1: " + errorString().toStdString());
-    port_ = serverPort();
-    return port_;
+    return serverPort();
 }
 
-QString LocalServices::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+quint16 LocalServices::startExactly(quint16 port) {
+    if (!listen(port))
+        throw std::runtime_error("the services cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 errorString().toStdString());
+    return serverPort();
+}
+
+QString LocalServices::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 
 HttpReply LocalServices::route(const HttpRequest& request) {
     bool pathKnown = false;

@@ -23,6 +23,9 @@ public:
     // Listens on the port, or on a free one when it is 0 or taken; returns the port. Throws when no
     // port can be had.
     quint16 start(quint16 port = 0);
+    // Listens on exactly this port, as the addresses in a cloud deployment's settings name it; throws
+    // when it is taken.
+    quint16 startExactly(quint16 port);
     QString baseUrl() const;  // "http://127.0.0.1:PORT"
 
     // One request, answered without the network and at once (a sign-in checks its password on the
@@ -41,7 +44,6 @@ private:
     void signIn(const HttpRequest& request, Respond respond);
     ServiceConfig config_;
     ServiceStore& store_;
-    quint16 port_ = 0;
     struct Route {
         QByteArray method;
         QString path;

@@ -2,7 +2,9 @@
 //   palvo_local serve      runs the services; the first line of standard output is the base address
 //   palvo_local seed-demo  fills an empty deployment with the demo gym (nothing on a seeded one) and
 //                          prints the demo login
-// Both read PALVO_DEPLOYMENT (settings file) and PALVO_DATA_DIR (data folder), like the console.
+// Both read PALVO_DEPLOYMENT (settings file) and PALVO_DATA_DIR (data folder), like the console. With a
+// cloud deployment's settings they work on its database emulator and stand in for its services
+// (see LocalDeployment).
 #include "services/local/local_deployment.h"
 
 #include <QCoreApplication>

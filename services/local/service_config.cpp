@@ -3,17 +3,21 @@
 #include "platform/value/json_codec.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace palvo::services {
 
 namespace {
 
-// The path part of an endpoint written as "${LOCAL}/path"; the default when the setting is absent.
+// The path part of an endpoint ("${LOCAL}/path" or a whole address); the default when it has none.
 QString localPath(const DeploymentSettings& settings, const QString& name, const QString& fallback) {
     QString value = settings.json().value("endpoints").toObject().value(name).toString();
-    if (!value.startsWith("${LOCAL}")) return fallback;
-    value.remove(0, int(qstrlen("${LOCAL}")));
-    return value.isEmpty() ? QStringLiteral("/") : value;
+    if (value.startsWith("${LOCAL}")) {
+        value.remove(0, int(qstrlen("${LOCAL}")));
+        return value.isEmpty() ? QStringLiteral("/") : value;
+    }
+    const QString path = QUrl(value).path();
+    return path.isEmpty() ? fallback : path;
 }
 
 }  // namespace
@@ -37,6 +41,7 @@ ServiceConfig ServiceConfig::fromSettings(const DeploymentSettings& settings) {
     config.configProjectId = settings.json().value("endpoints").toObject().value("configProjectId").toString();
     config.membersListPath = localPath(settings, "membersList", config.membersListPath);
     config.paymentUpdatePath = localPath(settings, "paymentUpdate", config.paymentUpdatePath);
+    config.identityEmulator = !settings.isLocal();
 
     const QJsonValue configFile = settings.json().value("configFile");
     config.configFile = configFile.isObject()
@@ -48,8 +53,10 @@ ServiceConfig ServiceConfig::fromSettings(const DeploymentSettings& settings) {
           {"apiKey", config.apiKey}, {"storageBucket", config.storageBucket},
           {"getMembersToken", config.getMembersToken}, {"updatePaymentToken", config.updatePaymentToken}}) {
         if (value.isEmpty())
-            throw SettingsError(std::string("the deployment settings lack the parameter ") + name +
-                                " (configure the build again so that the parameters are generated)");
+            throw SettingsError(std::string("the services' secrets lack the parameter ") + name + " (looked in " +
+                                (settings.secretsPath().isEmpty() ? std::string("no file")
+                                                                  : settings.secretsPath().toStdString()) +
+                                "; configure the build again so that the parameters are generated)");
     }
     return config;
 }

@@ -23,6 +23,9 @@ struct ServiceConfig {
     ValueMap configFile;
     qint64 idTokenLifetime = 3600;      // seconds
     qint64 customTokenLifetime = 3600;  // seconds
+    // A cloud deployment's stand-ins: the identity service is its emulator, so custom tokens and ID
+    // tokens are the emulator's kind rather than the local identity service's.
+    bool identityEmulator = false;
 
     // Throws SettingsError when a secret the services check is missing (for instance parameters that
     // were never generated), because an empty secret would let anyone in.

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 extern "C" Q_DECL_EXPORT int palvo_app_main(QWidget* contentArea, int argc, char** argv) {
     QWidget* window = contentArea->window();
@@ -13,6 +15,9 @@ extern "C" Q_DECL_EXPORT int palvo_app_main(QWidget* contentArea, int argc, char
     std::printf("argc=%d\n", argc);
     for (int i = 0; i < argc; ++i) std::printf("arg=%s\n", argv[i]);
     std::fflush(stdout);
+    // Asked to, an event handler fails before the window closes: the program must live through it.
+    if (argc > 0 && std::strcmp(argv[argc - 1], "--throw-in-event") == 0)
+        QTimer::singleShot(0, window, [] { throw std::runtime_error("a handler failed"); });
     QTimer::singleShot(0, window, [window] {
         std::printf("content=%dx%d\n", window->findChild<QWidget*>()->width(), window->findChild<QWidget*>()->height());
         std::fflush(stdout);

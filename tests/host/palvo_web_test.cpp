@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,6 +76,14 @@ TEST_F(PalvoWebTest, OpensTheWindowAndHandsTheArgumentsToTheApplicationAsGiven) 
     EXPECT_EQ(lines, expected) << result.out.toStdString();
 }
 
+TEST_F(PalvoWebTest, AnExceptionFromAnEventHandlerIsReportedAndTheProgramGoesOn) {
+    installApplication(buildDir() + "/tests/fixtures/palvo_fake_app.so");
+    const Outcome result = run({"--throw-in-event"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("a handler failed")) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("content=1280x720")) << "the window's next event still ran";
+}
+
 TEST_F(PalvoWebTest, EndsWithCode1AndSaysWhyWhenTheApplicationLibraryIsMissingOrBroken) {
     struct Case {
         const char* name;
@@ -117,6 +126,26 @@ TEST_F(PalvoWebTest, EndsWithCode1WhenTheDeploymentCannotBeServed) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.startsWith("palvo_web: the native plugins cannot be registered: ")) << result.err.toStdString();
     EXPECT_TRUE(result.out.isEmpty()) << "the application never started";
+}
+
+// The same program runs either deployment: the settings file named at start chooses, with no rebuild.
+TEST_F(PalvoWebTest, TheSettingsFileChoosesTheDeploymentAtRunTime) {
+    installApplication(buildDir() + "/tests/fixtures/palvo_fake_app.so");
+    const QString store = folder_.filePath("store");
+
+    Outcome result = run({});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(store + "/firestore.sqlite")) << "the local deployment opened its store";
+    ASSERT_TRUE(QDir(store).removeRecursively());
+
+    const QString settings = folder_.filePath("cloud.json");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"deployment": "cloud", "endpoints": {"database": "127.0.0.1:9"}})");
+    file.close();
+    result = run({}, settings);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(store)) << "a cloud deployment keeps no local store";
 }
 
 TEST(EngineProjectTest, PointsIntoTheDataFolderAndResolvesAgainstTheProgramsFolder) {

@@ -56,7 +56,7 @@ TEST_P(ComponentsScreens, Buttons) {
                                                   .description = t().pick("This month:", "Luna aceasta:"), .value = "1.250 RON", .height = 100}));
     column->addLayout(cards);
     column->addWidget(new PalvoCircularButton({.svgAssetPath = "assets/general_icons/bin.svg", .tinted = true}), 0, Qt::AlignRight);
-    renderScreen(page, "buttons", lang(), {900, 720});
+    renderScreen(page, "buttons", lang());
 }
 
 TEST_P(ComponentsScreens, Cards) {
@@ -74,7 +74,7 @@ TEST_P(ComponentsScreens, Cards) {
     column->addWidget(new SimpleThreeWayDataCard({.title = "Premium", .topRight = "250 RON", .bottomLeft = "3 " + t().months_text(),
                                                   .bottomRightIconPath = "assets/general_icons/clock_blue.svg", .isLast = true}));
     column->addStretch(1);
-    renderScreen(page, "cards", lang(), {900, 600});
+    renderScreen(page, "cards", lang());
 }
 
 TEST_P(ComponentsScreens, DropDownAndAccordion) {
@@ -89,7 +89,7 @@ TEST_P(ComponentsScreens, DropDownAndAccordion) {
     column->addWidget(open);
     column->addWidget(new PalvoAccordionHeader("2023", {new MenuButtonSection(t().december(), nullptr, 16, 0)}));
     column->addStretch(1);
-    renderScreen(page, "drop_down_accordion", lang(), {600, 560});
+    renderScreen(page, "drop_down_accordion", lang());
 }
 
 TEST_P(ComponentsScreens, CommonPages) {
@@ -98,8 +98,8 @@ TEST_P(ComponentsScreens, CommonPages) {
     renderScreen(new AdminNotAcceptedView, "admin_not_accepted_view", lang());
     auto* content = new QLabel(t().pick("Members", "Membri"));
     content->setAlignment(Qt::AlignCenter);
-    renderScreen(new SubFeaturePresentationContainer({.page = content}), "sub_feature_presentation_container", lang(), {800, 500});
-    renderScreen(new SubFeaturePresentationContainer({.loading = true}), "sub_feature_presentation_container_loading", lang(), {800, 500});
+    renderScreen(new SubFeaturePresentationContainer({.page = content}), "sub_feature_presentation_container", lang());
+    renderScreen(new SubFeaturePresentationContainer({.loading = true}), "sub_feature_presentation_container_loading", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ComponentsScreens, ::testing::Values("en", "ro"),

@@ -14,28 +14,17 @@ TEST_P(DashboardScreens, DemoGymDashboard) {
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
     EXPECT_GT(controllers().find<LogisticsController>().state().todayCheckIns.size(), 0u);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // queued redraws of the last snapshot
-    QImage image = renderScreen(layer, "dashboard", lang(), {1280, 720});
+    QImage image = renderScreen(layer, "dashboard", lang());
 
     EXPECT_FALSE(image.isNull());
 }
 
-TEST_P(DashboardScreens, AccessHistoryPanelAndNarrowWindow) {
+TEST_P(DashboardScreens, AccessHistoryPanel) {
     await(controllers().find<DashboardController>().changeDetailsSelection(3));
     auto* layer = new DashboardNavigatorLayer();
     auto& state = controllers().find<DashboardController>().state();
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value(); }));
-    renderScreen(layer, "dashboard_history_panel", lang(), {1280, 720});
-    renderScreen(new DashboardNavigatorLayer(), "dashboard_narrow", lang(), {900, 600});
-}
-
-TEST_P(DashboardScreens, DashboardAtTheWidthsItSupports) {
-    auto& state = controllers().find<DashboardController>().state();
-    for (const int width : {1024, 1152, 1920}) {
-        auto* layer = new DashboardNavigatorLayer();
-        ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        renderScreen(layer, QString("dashboard_w%1").arg(width), lang(), {width, width == 1920 ? 1080 : 720});
-    }
+    renderScreen(layer, "dashboard_history_panel", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreens, ::testing::Values("en", "ro"));

@@ -79,7 +79,7 @@ protected:
 TEST_P(FeedbackScreens, PageDialogWithAForm) {
     QWidget* host = windowWithOverlay();
     PalvoDialogHandler::instance().openDialogPalvo(host, formPage(texts(), true));
-    test::renderScreen(host, "dialog_standard_form", lang(), kWindow);
+    test::renderScreen(host, "dialog_standard_form", lang());
 }
 
 TEST_P(FeedbackScreens, Alerts) {
@@ -88,14 +88,14 @@ TEST_P(FeedbackScreens, Alerts) {
     overlayOf(one)->showDialog(new SimpleAlertDialogWithOneButton(
         "Ok", t.pick("You can't remove the last subscription of this gym.", "Nu puteți șterge ultimul abonament al sălii."),
         kWarning, t.warning()));
-    test::renderScreen(one, "dialog_alert_one_button", lang(), kWindow);
+    test::renderScreen(one, "dialog_alert_one_button", lang());
 
     QWidget* two = windowWithOverlay();
     overlayOf(two)->showDialog(new SimpleAlertDialogWithTwoButtons(
         t.pick("Cancel", "Anulează"), t.pick("Confirm", "Confirmă"),
         t.pick("Do you want to remove this member from the gym?", "Doriți să eliminați acest membru din sală?"), kWarning,
         [] {}, t.warning(), {.buttonTwoColor = QColor::fromRgba(0xFFD12026)}));
-    test::renderScreen(two, "dialog_alert_two_buttons", lang(), kWindow);
+    test::renderScreen(two, "dialog_alert_two_buttons", lang());
 }
 
 TEST_P(FeedbackScreens, PhoneCountryChooser) {
@@ -104,7 +104,7 @@ TEST_P(FeedbackScreens, PhoneCountryChooser) {
     field->setGeometry(40, 100, 400, 90);
     host->show();
     OverlayHandle chooser = field->openCountryChooser();
-    test::renderScreen(host, "phone_country_chooser", lang(), kWindow);
+    test::renderScreen(host, "phone_country_chooser", lang());
 }
 
 TEST_P(FeedbackScreens, NoticesOfEveryKind) {
@@ -126,7 +126,7 @@ TEST_P(FeedbackScreens, NoticesOfEveryKind) {
         column->addWidget(new ToastWidget(n.title, n.message, snackbarColor(n.type), snackbarIconPath(n.type)), 0,
                           Qt::AlignLeft);
     column->addStretch(1);
-    test::renderScreen(page, "toast_kinds", lang(), {800, 600});
+    test::renderScreen(page, "toast_kinds", lang());
 
     // One notice as the console shows it: top right, 10 from the edges, above an open dialog.
     clock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
@@ -136,7 +136,7 @@ TEST_P(FeedbackScreens, NoticesOfEveryKind) {
     CustomSnackBar::instance().generateCustomSnackBar(t.success_text(), t.user_subscribed_to_gym(), SnackbarType::success);
     clock::advance(400);
     test::waitUntil([] { return false; }, 450);  // the fade-in runs on real time
-    test::renderScreen(host, "toast_over_dialog", lang(), kWindow);
+    test::renderScreen(host, "toast_over_dialog", lang());
     clock::advance(10000);
     clock::reset();
 }
@@ -158,7 +158,7 @@ TEST_P(FeedbackScreens, LoadingAndNetworkImages) {
     column->addLayout(row);
     column->addStretch(1);
     test::waitUntil([] { return false; }, 200);  // lets the empty address settle to its error icon
-    test::renderScreen(page, "loading_and_images", lang(), {800, 600});
+    test::renderScreen(page, "loading_and_images", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FeedbackScreens, ::testing::Values("en", "ro"));

@@ -21,12 +21,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
     }
     const GymFullModel& gym() { return controllers().find<DashboardController>().state().gym.value(); }
-    // A page of the panel's size with its own overlay, so its dialogs show over it.
-    QWidget* withOverlay(QWidget* page, QSize size) {
+    // A page with its own overlay, so its dialogs show over it.
+    QWidget* withOverlay(QWidget* page) {
         auto* host = new QWidget;
-        host->resize(size);
-        page->setParent(host);
-        page->setGeometry(QRect(QPoint(0, 0), size));
+        auto* fill = new QVBoxLayout(host);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
         new Overlay(host);
         return host;
     }
@@ -42,41 +42,41 @@ TEST_P(GymInformationAndNewsScreens, Panels) {
     await(controllers().find<DashboardController>().changeDetailsSelection(2));
     auto* layer = new DashboardNavigatorLayer();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    renderScreen(layer, "dashboard_information_panel", lang(), {1280, 720});
-    renderScreen(newsPage(), "news_panel", lang(), {600, 700});
+    renderScreen(layer, "dashboard_information_panel", lang());
+    renderScreen(newsPage(), "news_panel", lang());
 }
 
 TEST_P(GymInformationAndNewsScreens, InformationDialogs) {
     auto* page = new InformationAndDetailsPage();
-    QWidget* host = withOverlay(page, {1280, 720});
+    QWidget* host = withOverlay(page);
     page->openKindChooser();
-    renderScreen(host, "information_kind_chooser", lang(), {1280, 720});
+    renderScreen(host, "information_kind_chooser", lang());
 
     page = new InformationAndDetailsPage();
-    host = withOverlay(page, {1280, 720});
+    host = withOverlay(page);
     page->openKindChooser();
     host->findChild<NewDetailsPageView*>()->openDetailBottomDialog(DetailInformationTypeBox::email);
-    renderScreen(host, "information_email_warning", lang(), {1280, 720});
+    renderScreen(host, "information_email_warning", lang());
 
     page = new InformationAndDetailsPage();
-    host = withOverlay(page, {1280, 720});
+    host = withOverlay(page);
     page->openKindChooser();
     host->findChild<NewDetailsPageView*>()->openDetailBottomDialog(DetailInformationTypeBox::text);
-    renderScreen(host, "information_text_page", lang(), {1280, 720});
+    renderScreen(host, "information_text_page", lang());
 }
 
 TEST_P(GymInformationAndNewsScreens, NewsDialogs) {
     NewsPage* page = newsPage();
-    QWidget* host = withOverlay(page, {1280, 720});
+    QWidget* host = withOverlay(page);
     page->openNewPost();
-    renderScreen(host, "news_post_editor", lang(), {1280, 720});
+    renderScreen(host, "news_post_editor", lang());
 
     page = newsPage();
-    host = withOverlay(page, {1280, 720});
+    host = withOverlay(page);
     auto entries = page->findChildren<NewsFeedEntry*>();
     ASSERT_FALSE(entries.isEmpty());
     entries[0]->confirmRemoval();
-    renderScreen(host, "news_delete_alert", lang(), {1280, 720});
+    renderScreen(host, "news_delete_alert", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GymInformationAndNewsScreens, ::testing::Values("en", "ro"));

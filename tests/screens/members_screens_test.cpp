@@ -5,10 +5,13 @@
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"
 #include "app/features/members/presentation/widgets/members_widget_for_navigation_layer.h"
 #include "app/components/text_fields/regular_text_field.h"
+#include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
+#include "app/features/dashboard/presentation/pages/mobile_and_tabled_dashboard_page.h"
 #include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
 #include "tests/screens/demo_members_screens.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace palvo::test {
@@ -24,10 +27,13 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         controllers().remove<AllMembersController>();
         QWidget screen;
         screen.setAutoFillBackground(true);
-        screen.resize(1600, 1000);
-        auto* screenOverlay = new Overlay(&screen);
+        auto* fill = new QVBoxLayout(&screen);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSizeConstraint(QLayout::SetNoConstraint);
         auto* page = new MembersNavigationLayerPage(&screen);
-        page->setGeometry(0, 0, 1600, 1000);
+        fill->addWidget(page);
+        auto* screenOverlay = new Overlay(&screen);
+        screen.resize(1280, 720);
         screen.show();
         const AllMembersControllerState& list = members().state();
         ASSERT_TRUE(waitUntil([&] { return !list.isLoading.value() && !list.allMembers.value().isEmpty(); }));
@@ -38,12 +44,6 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
         page->membersWidget()->list()->openRow(2);
         ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
         saveScreen(screen, "members_member", language);
-        // The page area of a 1280 x 720 window, under the dashboard's menu.
-        screen.resize(1280, 630);
-        page->setGeometry(0, 0, 1280, 630);
-        saveScreen(screen, "members_member_small_window", language);
-        screen.resize(1600, 1000);
-        page->setGeometry(0, 0, 1600, 1000);
 
         // The header's statistics switch: the cards with the birthdays, then the active members' pie
         // (its sections grow in over 150 ms).
@@ -68,16 +68,62 @@ TEST_F(MembersScreens, ListMemberPageSearchAndRemovalQuestion) {
     }
 }
 
+TEST_F(MembersScreens, TheWindowShrinksAgainAfterMembersWasShown) {
+    useLanguage("en");
+    QLocale::setDefault(QLocale("en"));
+    controllers().remove<SelectedMemberController>();
+    controllers().remove<AllMembersController>();
+    // As the program's main window holds its content: in a layout, which passes minimums up.
+    QWidget window;
+    auto* fill = new QVBoxLayout(&window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new DashboardNavigatorLayer(&window));
+    new Overlay(&window);
+    window.resize(1920, 1080);
+    window.show();
+    auto& dashboard = controllers().find<DashboardController>();
+    ASSERT_TRUE(waitUntil([&] { return !dashboardState().isLoading.value(); }));
+    await(dashboard.changePageView(1));
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<MembersNavigationLayerPage*>() != nullptr; }));
+    auto* page = window.findChild<MembersNavigationLayerPage*>();
+    ASSERT_TRUE(waitUntil([&] { return page->membersWidget() != nullptr; }));
+    settleScreen();
+    await(dashboard.changePageView(0));
+    settleScreen();
+
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(800, 600)}) {
+        window.resize(size);
+        settleScreen();
+        EXPECT_EQ(window.size(), size);
+    }
+    const auto* narrow = window.findChild<MobileAndTabledDashboardPage*>();
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_TRUE(narrow->isVisible()) << "below 1024 wide only the narrow-window text shows";
+    EXPECT_TRUE(screenFaults(window).isEmpty()) << screenFaults(window).join("\n").toStdString();
+
+    // The narrowest and lowest window that shows the pages: Members fits in it.
+    await(dashboard.changePageView(1));
+    window.resize(1024, 600);
+    settleScreen();
+    EXPECT_EQ(window.size(), QSize(1024, 600));
+    EXPECT_FALSE(narrow->isVisible());
+    EXPECT_TRUE(page->isVisible());
+    // The header button's clipped title is a known fault of its own (see knownFaults).
+    QStringList faults = screenFaults(window);
+    faults.removeIf([](const QString& fault) { return fault.startsWith("QLabel \"Members list\""); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
 TEST_F(MembersScreens, AddMemberForm) {
     for (const QString language : {"en", "ro"}) {
         useLanguage(language);
         auto* form = new AddMemberViewWidget();
-        renderScreen(form, "add_member_form", language, {480, 360});
+        renderScreen(form, "add_member_form", language);
         auto* typed = new AddMemberViewWidget();
         QTest::keyClicks(typed->emailField()->findChild<QLineEdit*>(), "ana@");
-        renderScreen(typed, "add_member_form_invalid", language, {480, 360});
+        renderScreen(typed, "add_member_form_invalid", language);
         dashboardState().isAddingMember.set(true);
-        renderScreen(new AddMemberViewWidget(), "add_member_form_busy", language, {480, 360});
+        renderScreen(new AddMemberViewWidget(), "add_member_form_busy", language);
         dashboardState().isAddingMember.set(false);
         dashboardState().emailController.clear();
     }

@@ -7,6 +7,7 @@
 #include "tests/screens/demo_members_screens.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace palvo::test {
 namespace {
@@ -27,11 +28,15 @@ TEST_F(PaymentsScreens, PaymentsPaymentUpdateAndCheckIn) {
         controllers().remove<AllMembersController>();
         QWidget screen;
         screen.setAutoFillBackground(true);
-        screen.resize(1600, 1000);
-        auto* screenOverlay = new Overlay(&screen);
+        auto* fill = new QVBoxLayout(&screen);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSizeConstraint(QLayout::SetNoConstraint);
         auto* page = new MembersNavigationLayerPage(&screen);
-        page->setGeometry(0, 0, 1600, 1000);
+        fill->addWidget(page);
+        auto* screenOverlay = new Overlay(&screen);
+        screen.resize(1280, 720);
         screen.show();
+
         const AllMembersControllerState& list = members().state();
         ASSERT_TRUE(waitUntil([&] { return !list.isLoading.value() && !list.allMembers.value().isEmpty(); }));
         // The list widget is built on the redraw after the load.

@@ -7,7 +7,9 @@
 #include "app/components/dialogs/change_data_modals_profile/alert_dialog_profile.h"
 #include "app/components/wheel_date_picker/wheel_date_picker.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace palvo::test {
@@ -48,7 +50,11 @@ TEST(ProfileRowsScreens, DataAndDetailRows) {
         }
         details->addStretch(1);
         columns->addLayout(details, 1);
-        renderScreen(page, "profile_rows", language, {1280, 900});
+        // The rows stand in scrolling columns in the console.
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        renderScreen(scroll, "profile_rows", language);
     }
 }
 
@@ -57,17 +63,17 @@ TEST(ProfileRowsScreens, FieldDialogAndWheelPicker) {
         useLanguage(language);
         const AppLocalizations& texts = appLocalizations();
         auto* page = new QWidget;
-        auto* row = new QHBoxLayout(page);
-        row->setSpacing(24);
-        row->addWidget(new AlertDialogProfile({.title = texts.name(), .fieldKey = "name", .origin = "Profile",
-                                               .initialValue = "Ana Pop"}), 0, Qt::AlignTop);
-        row->addWidget(new AlertDialogProfile({.title = texts.phone_no(), .fieldKey = "phone_number", .origin = "Profile",
-                                               .initialValue = "+40721234567"}), 0, Qt::AlignTop);
+        auto* grid = new QGridLayout(page);
+        grid->setSpacing(24);
+        grid->addWidget(new AlertDialogProfile({.title = texts.name(), .fieldKey = "name", .origin = "Profile",
+                                                .initialValue = "Ana Pop"}), 0, 0, Qt::AlignTop);
+        grid->addWidget(new AlertDialogProfile({.title = texts.phone_no(), .fieldKey = "phone_number", .origin = "Profile",
+                                                .initialValue = "+40721234567"}), 0, 1, Qt::AlignTop);
         auto* dob = new AlertDialogProfile({.title = texts.dob(), .fieldKey = "date_of_birth", .origin = "Profile"});
         dob->applyPickedDate(QDate(1990, 3, 5));
-        row->addWidget(dob, 0, Qt::AlignTop);
-        row->addWidget(new WheelDatePicker(QDate(1900, 1, 1), QDate(2024, 3, 22), QDate(1990, 3, 5)), 0, Qt::AlignTop);
-        renderScreen(page, "profile_field_dialog", language, {1600, 520});
+        grid->addWidget(dob, 1, 0, Qt::AlignTop);
+        grid->addWidget(new WheelDatePicker(QDate(1900, 1, 1), QDate(2024, 3, 22), QDate(1990, 3, 5)), 1, 1, Qt::AlignTop);
+        renderScreen(page, "profile_field_dialog", language);
     }
 }
 

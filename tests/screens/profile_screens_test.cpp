@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -91,23 +92,33 @@ TEST_P(ProfileScreens, ProfileWithTheGymSelectorOpen) {
     page->body()->gymSelector()->header()->click();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(page->body()->gymSelector()->rows()->isVisibleTo(page));
-    renderScreen(page, "profile", lang(), {1400, 900});
+    renderScreen(page, "profile", lang());
+}
+
+TEST_P(ProfileScreens, ProfileWorksInTheSmallestWindow) {
+    QWidget window;
+    auto* fill = new QVBoxLayout(&window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new ProfilePage(&window));
+    window.resize(800, 600);
+    window.show();
+    settleScreen();
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    const QStringList faults = screenFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 TEST_P(ProfileScreens, LogOutQuestion) {
-    QWidget window;
-    window.resize(900, 600);
-    auto* overlay = new Overlay(&window);
+    auto* host = new QWidget;
+    auto* fill = new QVBoxLayout(host);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ProfilePage(host);
+    fill->addWidget(page);
+    auto* overlay = new Overlay(host);
     Overlay::setRoot(overlay);
-    auto* body = new ProfileBodyPage(&window);
-    body->openLogOutConfirmation();
+    page->body()->openLogOutConfirmation();
     EXPECT_EQ(overlay->openCount(), 1);
-    window.show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    const QString path = QDir(buildDir()).filePath("screens/profile_log_out_" + lang() + ".png");
-    QDir().mkpath(QFileInfo(path).path());
-    EXPECT_TRUE(image.save(path));
+    renderScreen(host, "profile_log_out", lang());
     Overlay::setRoot(nullptr);
 }
 
@@ -123,11 +134,11 @@ TEST_P(ProfileScreens, DemoGymStatistics) {
     widget->resize(1600, 1000);
     widget->show();
     QTest::qWait(400);
-    renderScreen(widget, "members_statistics", lang(), {1600, 1000});
+    renderScreen(widget, "members_statistics", lang());
 
     StatisticsHolder birthdays;
     birthdays.state->allMembers.assign(demoMembers());
-    renderScreen(new StatisticsWidgetForNavigationLayer(birthdays.source()), "members_statistics_birthdays", lang(), {1280, 800});
+    renderScreen(new StatisticsWidgetForNavigationLayer(birthdays.source()), "members_statistics_birthdays", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProfileScreens, ::testing::Values("en", "ro"));

@@ -55,7 +55,7 @@ TEST_P(RecordsScreens, OptionMenus) {
     topLeft->move(40, 40);
     auto* bottomRight = new OptionButtonsWidget(items, {64, 64}, page);
     bottomRight->move(800 - 40 - 64, 600 - 40 - 64);
-    renderScreen(page, "option_menus", lang(), {800, 600});
+    renderScreen(page, "option_menus", lang());
 }
 
 TEST_P(RecordsScreens, CheckInCards) {
@@ -79,7 +79,7 @@ TEST_P(RecordsScreens, CheckInCards) {
     column->addWidget(new StatisticsCardView({.model = inside, .loader = samplePhoto}));
     column->addWidget(new StatisticsCardView({.model = left, .loader = samplePhoto}));
     column->addStretch(1);
-    renderScreen(page, "check_in_cards", lang(), {900, 620});
+    renderScreen(page, "check_in_cards", lang());
 }
 
 TEST_P(RecordsScreens, ProfileHeaderInItsPanel) {
@@ -91,7 +91,7 @@ TEST_P(RecordsScreens, ProfileHeaderInItsPanel) {
     column->addWidget(new ProfileHeader({.name = t().pick("Photo that cannot load", "Fotografie care nu se încarcă"),
                                          .subtitle = "no.photo@example.com", .left = 22, .loader = samplePhoto}));
     column->addStretch(1);
-    renderScreen(page, "profile_header", lang(), {800, 420});
+    renderScreen(page, "profile_header", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecordsScreens, ::testing::Values("en", "ro"),

@@ -38,7 +38,7 @@ TEST_P(ReportScreens, Sales) {
     settle();
     ASSERT_NE(page->findChild<QWidget*>("salesPieView"), nullptr);
     EXPECT_EQ(page->findChildren<QWidget*>("pieDot").size() + page->findChildren<QWidget*>("pieDotCurrent").size(), 2);
-    renderScreen(page, "sales_card", lang(), {1280, 720});
+    renderScreen(page, "sales_card", lang());
 
     page = new SalesNavigationLayer(&window);
     ASSERT_TRUE(waitUntil([&] { return !controllers().find<SalesController>().state().isLoading.value(); }));
@@ -47,19 +47,19 @@ TEST_P(ReportScreens, Sales) {
     sales.onSwitchSubFeaturePageEvent(1);
     sales.onUpdateDropDownCheckBox(true);
     settle(400);
-    renderScreen(page, "sales_cash_day_filter", lang(), {1280, 720});
+    renderScreen(page, "sales_cash_day_filter", lang());
 
     page = new SalesNavigationLayer(&window);
     ASSERT_TRUE(waitUntil([&] { return !controllers().find<SalesController>().state().isLoading.value(); }));
     controllers().find<SalesController>().onSwitchSubFeaturePageEvent(2);
     settle();
-    renderScreen(page, "sales_statistics", lang(), {1280, 720});
+    renderScreen(page, "sales_statistics", lang());
 
     page = new SalesNavigationLayer(&window);
     ASSERT_TRUE(waitUntil([&] { return !controllers().find<SalesController>().state().isLoading.value(); }));
     controllers().find<SalesController>().state().monthSelectorController.expand();
     settle();
-    renderScreen(page, "sales_month_selector", lang(), {1280, 720});
+    renderScreen(page, "sales_month_selector", lang());
 }
 
 TEST_P(ReportScreens, Invoices) {
@@ -70,7 +70,7 @@ TEST_P(ReportScreens, Invoices) {
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value(); }));
     EXPECT_FALSE(state.monthInvoices.empty());
     settle();
-    renderScreen(page, "invoices", lang(), {1280, 720});
+    renderScreen(page, "invoices", lang());
 
     page = new InvoicesNavigationLayer(&window);
     InvoicesController& invoices = controllers().find<InvoicesController>();
@@ -80,7 +80,7 @@ TEST_P(ReportScreens, Invoices) {
     invoices.onTapInvoiceSelect(2);
     settle();
     EXPECT_EQ(page->findChildren<QWidget*>("invoiceCheckBox").size(), int(invoices.state().displayedInvoices.size()));
-    renderScreen(page, "invoices_selecting", lang(), {1280, 720});
+    renderScreen(page, "invoices_selecting", lang());
 }
 
 TEST_P(ReportScreens, AccessHistory) {
@@ -92,19 +92,19 @@ TEST_P(ReportScreens, AccessHistory) {
     settle();
     if (auto* header = view->findChild<PalvoAccordionHeader*>()) header->expand();
     settle();
-    renderScreen(view, "history_years", lang(), {700, 720});
+    renderScreen(view, "history_years", lang());
 
     view = new ActiveUsersHistoryPageView(&window);
     await(history.redirectUserToDaysList(history.state().years.at(0).listOfMonths.front().listOfDays));
     settle();
     EXPECT_GT(view->findChildren<QWidget*>("historyDay").size(), 0);
-    renderScreen(view, "history_days", lang(), {700, 720});
+    renderScreen(view, "history_days", lang());
 
     view = new ActiveUsersHistoryPageView(&window);
     await(history.redirectUserToOldCheckInsList(int(history.state().monthDays.size()) - 1));
     ASSERT_TRUE(waitUntil([&] { return !history.state().isLoadingDate.value() && !history.state().dateCheckIns.empty(); }));
     settle();
-    renderScreen(view, "history_day", lang(), {700, 720});
+    renderScreen(view, "history_day", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReportScreens, ::testing::Values("en", "ro"));

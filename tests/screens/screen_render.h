@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "app/core/theme/themes.h"
 #include "app/localization/app_localizations.h"
 #include "platform/registry/service_locator.h"
+#include "tests/screens/screen_check.h"
 #include "tests/support/test_support.h"
 
 namespace palvo::test {
@@ -25,25 +31,82 @@ inline void useLanguage(const QString& languageCode) {
     registerAppLocalizations(QLocale(languageCode));
 }
 
-// Saves what the shown `window` draws now (after the queued redraws) into <build>/screens/<name>_<lang>.png.
-inline QImage saveScreen(QWidget& window, const QString& name, const QString& languageCode) {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + "_" + languageCode + ".png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return image;
+// The window sizes every screen is looked at and checked in: a small laptop, the console's own start
+// size, a full HD screen.
+inline const QList<QSize>& screenSizes() {
+    static const QList<QSize> sizes = {{1024, 768}, {1280, 720}, {1920, 1080}};
+    return sizes;
 }
 
-// Renders `content` on a page-coloured window of `size` into <build>/screens/<name>_<lang>.png,
-// checks the file was written and that the picture is not one flat colour; returns the image.
-inline QImage renderScreen(QWidget* content, const QString& name, const QString& languageCode, QSize size = {800, 600}) {
+// Lets the queued redraws, relayouts and short animations (page slides, fades) finish.
+inline void settleScreen() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QDeadlineTimer deadline(350);
+    while (!deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Renders whose faults are known and not mended: the reason, or empty. Their faults are printed, not
+// failed, so that every other render stays checked; a mended render leaves this list.
+inline QString knownFaults(const QString& file) {
+    static const QList<QPair<QRegularExpression, QString>> known = {
+        {QRegularExpression("^dashboard_(information_panel_|subscriptions_panel_)?1024_"),
+         "at 1024 wide the left panel (450 wide) and the smallest check-in card leave the middle panel too "
+         "little room: its cards and the left panel's texts are cut"},
+        {QRegularExpression("^(members|payments)_.*_1024_"),
+         "at 1024 wide the member list, the member page and the member's panel do not fit side by side"},
+        {QRegularExpression("^(members_statistics|members_page_statistics_active)_(1024|1280)_"),
+         "in a window 768 or 720 high the active members' legend and the lists run past their panel"},
+        {QRegularExpression("^(members|payments)_"),
+         "with Red Hat Display the \"Members list\" header button (100 high) clips the bottom of its title"},
+        {QRegularExpression("^dialog_standard_form_(1024|1280)_"),
+         "the page dialog is 80 % of the window high and does not scroll; a three-line field overflows it"},
+    };
+    for (const auto& [pattern, reason] : known)
+        if (pattern.match(file).hasMatch()) return reason;
+    return {};
+}
+
+// Sizes the shown `window` to each of screenSizes() in turn; at each, saves what it draws into
+// <build>/screens/<name>_<width>_<lang>.png and expects no screen fault (screenFaults). The window's
+// content must follow its size (a layout). Returns the picture at 1280 wide.
+inline QImage saveScreen(QWidget& window, const QString& name, const QString& languageCode) {
+    const QString dir = QDir(buildDir()).filePath(QStringLiteral("screens"));
+    QDir().mkpath(dir);
+    const QSize before = window.size();
+    QImage at1280;
+    for (const QSize& size : screenSizes()) {
+        window.resize(size);
+        settleScreen();
+        const QImage image = window.grab().toImage();
+        const QString file = QStringLiteral("%1_%2_%3.png").arg(name).arg(size.width()).arg(languageCode);
+        EXPECT_TRUE(image.save(QDir(dir).filePath(file))) << file.toStdString();
+        const QStringList faults = screenFaults(window);
+        if (const QString known = knownFaults(file); !known.isEmpty()) {
+            if (!faults.isEmpty())
+                std::printf("known faults of %s (%s):\n  %s\n", qPrintable(file), qPrintable(known), qPrintable(faults.join("\n  ")));
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << file.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        }
+        if (size.width() == 1280) at1280 = image;
+    }
+    window.resize(before);
+    settleScreen();
+    return at1280;
+}
+
+// Shows `content` filling a page-coloured window and saves and checks it as saveScreen does; checks
+// that the picture is not one flat colour; returns the picture at 1280 wide.
+inline QImage renderScreen(QWidget* content, const QString& name, const QString& languageCode) {
     QWidget window;
     window.setAutoFillBackground(true);
-    window.resize(size);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The window may be smaller than what the content asks for: that is what the check reports.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     content->setParent(&window);
-    content->setGeometry(QRect(QPoint(0, 0), size));
+    layout->addWidget(content);
+    window.resize(screenSizes()[1]);
     window.show();
     const QImage image = saveScreen(window, name, languageCode);
     bool varied = false;

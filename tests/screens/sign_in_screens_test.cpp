@@ -53,7 +53,7 @@ protected:
 TEST_P(SignInScreens, LoadingScreen) {
     // As it is while the start-up sequence runs (it starts only after the page's first frame).
     controllers().find<LoadApplicationController>().state->isLoading.set(true);
-    const QImage image = renderScreen(new LoadApplicationPage, "loading_screen", lang(), {1280, 720});
+    const QImage image = renderScreen(new LoadApplicationPage, "loading_screen", lang());
     // The indicator's white balls are drawn in the middle of the page.
     int white = 0;
     for (int y = 320; y < 400; ++y)
@@ -62,17 +62,16 @@ TEST_P(SignInScreens, LoadingScreen) {
 }
 
 TEST_P(SignInScreens, SignInScreenDesktop) {
-    renderScreen(new AuthenticationView, "sign_in_screen", lang(), {1280, 720});
+    renderScreen(new AuthenticationView, "sign_in_screen", lang());
 }
 
 TEST_P(SignInScreens, SignInScreenMobile) {
-    renderScreen(new AuthenticationView, "sign_in_screen_mobile", lang(), {480, 760});
+    renderScreen(new AuthenticationView, "sign_in_screen_mobile", lang());
 }
 
 TEST_P(SignInScreens, PasswordResetDialog) {
     static Rx<bool> idle{false};
-    renderScreen(new PalvoStandardDialog(new ChangePasswordDialog(true, {&idle, nullptr})), "password_reset_dialog", lang(),
-                 {512, 576});
+    renderScreen(new PalvoStandardDialog(new ChangePasswordDialog(true, {&idle, nullptr})), "password_reset_dialog", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SignInScreens, ::testing::Values("en", "ro"));

@@ -24,7 +24,7 @@ TEST_P(SubscriptionsScreens, DemoGymSubscriptionsPanel) {
     auto& state = controllers().find<DashboardController>().state();
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().subscriptionTypes.has_value(); }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    renderScreen(layer, "dashboard_subscriptions_panel", lang(), {1280, 720});
+    renderScreen(layer, "dashboard_subscriptions_panel", lang());
 }
 
 TEST_P(SubscriptionsScreens, EditorWithEverySectionOn) {
@@ -49,8 +49,8 @@ TEST_P(SubscriptionsScreens, EditorWithEverySectionOn) {
     in.classicRecurringWEPEndPeriod = DropDownController::instance().monthEntries[5];
     auto* editor = new AddOrEditSubscriptionPage(true, "Palvo Central", in);
     editor->validateShownFields();
-    renderScreen(editor, "subscription_editor_full", lang(), {560, 1900});
-    renderScreen(new AddOrEditSubscriptionPage(false, "Palvo Central"), "subscription_editor_add", lang(), {560, 900});
+    renderScreen(editor, "subscription_editor_full", lang());
+    renderScreen(new AddOrEditSubscriptionPage(false, "Palvo Central"), "subscription_editor_add", lang());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SubscriptionsScreens, ::testing::Values("en", "ro"));

@@ -77,7 +77,7 @@ TEST(LocalDeployment, SeedingLeavesNoWriteAheadLogForTheNextStartToRead) {
 TEST(LocalDeployment, FoldsTheSessionsLogBackWhenItEndsThoughTheStoreIsStillHeld) {
     QTemporaryDir dir;
     const QFileInfo log(QDir(dir.path()).filePath("firestore.sqlite-wal"));
-    std::shared_ptr<SqliteBackend> held;
+    std::shared_ptr<Backend> held;
     {
         LocalDeployment deployment(builtSettings(), dir.path());
         held = deployment.documents();
@@ -101,6 +101,35 @@ TEST(LocalDeployment, NarrowsAnOpenDataFolderAndItsFiles) {
     LocalDeployment again(builtSettings(), data);
     EXPECT_EQ(modeOf(data), 0700u);
     for (const QString& name : QDir(data).entryList(QDir::Files)) EXPECT_EQ(modeOf(QDir(data).filePath(name)), 0600u) << name.toStdString();
+}
+
+TEST(LocalDeployment, TheServicesSecretsAreTheOwnersAlone) {
+    const QString built = test::buildDir() + "/data/" + DeploymentSettings::kSecretsFileName;
+    EXPECT_EQ(modeOf(built), 0600u) << "as the build writes it";
+
+    // A copy that others may read is narrowed when the deployment starts on it.
+    QTemporaryDir root;
+    const QString settingsPath = QDir(root.path()).filePath("deployment.json");
+    const QString secretsPath = QDir(root.path()).filePath(DeploymentSettings::kSecretsFileName);
+    ASSERT_TRUE(QFile::copy(test::buildDir() + "/data/deployment.json", settingsPath));
+    ASSERT_TRUE(QFile::copy(built, secretsPath));
+    ASSERT_EQ(::chmod(QFile::encodeName(secretsPath).constData(), 0644), 0);
+    const DeploymentSettings settings = DeploymentSettings::load(settingsPath);
+    EXPECT_EQ(settings.secretsPath(), secretsPath);
+    LocalDeployment deployment(settings, QDir(root.path()).filePath("data"));
+    EXPECT_EQ(modeOf(secretsPath), 0600u);
+}
+
+TEST(LocalDeployment, RefusesToStartWithoutTheServicesSecrets) {
+    QTemporaryDir root;
+    const QString settingsPath = QDir(root.path()).filePath("deployment.json");
+    ASSERT_TRUE(QFile::copy(test::buildDir() + "/data/deployment.json", settingsPath));
+    try {
+        LocalDeployment deployment(DeploymentSettings::load(settingsPath), QDir(root.path()).filePath("data"));
+        FAIL() << "started with no bearer token to check";
+    } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find("service_secrets.json"), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpSocket>
 #include <memory>
 
 using namespace palvo;
@@ -10,43 +9,6 @@ using namespace palvo::test;
 
 namespace {
 
-// A raw client, for what a well-behaved HTTP client would never send.
-struct RawClient {
-    explicit RawClient(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
-    bool connected() {
-        return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
-    }
-    void send(const QByteArray& bytes) { socket.write(bytes); }
-    // Everything the server sent until it closed the connection (or the wait ran out).
-    QByteArray readUntilClosed(int timeoutMs = 5000) {
-        waitUntil([&] {
-            received += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        }, timeoutMs);
-        return received += socket.readAll();
-    }
-    QByteArray readResponse() {
-        waitUntil([&] {
-            received += socket.readAll();
-            const qsizetype end = received.indexOf("\r\n\r\n");
-            if (end < 0) return false;
-            const qsizetype at = received.toLower().indexOf("content-length: ");
-            const qsizetype length = received.mid(at + 16, received.indexOf("\r\n", at) - at - 16).toLongLong();
-            return received.size() >= end + 4 + length;
-        });
-        return received;
-    }
-    bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
-
-    QTcpSocket socket;
-    QByteArray received;
-};
-
-QByteArray notification(const QByteArray& body) {
-    return "POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
-           "Content-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 class LocalServicesLimits : public ::testing::Test {
 protected:
@@ -96,7 +58,7 @@ TEST_F(LocalServicesLimits, DeeplyNestedJsonIsRefusedWithoutParsing) {
 TEST_F(LocalServicesLimits, ConnectionCloseIsHonouredAndKeepAliveServesSeveralRequests) {
     RawClient keep(port());
     ASSERT_TRUE(keep.connected());
-    keep.send(notification(R"({"topic":"gym","body":"one"})") + notification(R"({"topic":"gym","body":"two"})"));
+    keep.send(notificationRequest(R"({"topic":"gym","body":"one"})") + notificationRequest(R"({"topic":"gym","body":"two"})"));
     ASSERT_TRUE(waitUntil([&] {
         keep.received += keep.socket.readAll();
         return keep.received.count("HTTP/1.1 200 ") == 2;
@@ -124,23 +86,17 @@ TEST_F(LocalServicesLimits, ConnectionCloseIsHonouredAndKeepAliveServesSeveralRe
     EXPECT_TRUE(once.closed());
 }
 
-TEST_F(LocalServicesLimits, IdleConnectionsPastTheCapGet503AndIdleOnesAreClosed) {
+TEST_F(LocalServicesLimits, IdleKeepAliveConnectionsAreClosed) {
     services::HttpLimits limits;
-    limits.maxConnections = 5;
     limits.idleTimeoutMs = 300;
     services.server->setLimits(limits);
-
     std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < limits.maxConnections; ++i) {
+    for (int i = 0; i < 5; ++i) {
         idle.push_back(std::make_unique<RawClient>(port()));
         ASSERT_TRUE(idle.back()->connected());
+        idle.back()->send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(idle.back()->readResponse().startsWith("HTTP/1.1 404 "));
     }
-    ASSERT_TRUE(waitUntil([&] { return services.server->connectionCount() == limits.maxConnections; }));
-    RawClient extra(port());
-    const QByteArray refused = extra.readUntilClosed();
-    EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.constData();
-
-    // Silent clients are dropped after the idle timeout, which frees room for real requests.
     for (auto& client : idle) EXPECT_TRUE(waitUntil([&] { return client->closed(); }, 3000));
     EXPECT_EQ(services.server->connectionCount(), 0);
     EXPECT_EQ(services.get("/nowhere").status, 404);

@@ -8,8 +8,10 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/socket.h>
 
 namespace palvo::test {
 
@@ -75,6 +77,50 @@ struct ServicesFixture {
     std::unique_ptr<services::LocalServices> server;
     QString base;
 };
+
+// A raw client, for what a well-behaved HTTP client would never send.
+struct RawClient {
+    explicit RawClient(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+    bool connected() {
+        return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void send(const QByteArray& bytes) { socket.write(bytes); }
+    // Everything the server sent until it closed the connection (or the wait ran out).
+    QByteArray readUntilClosed(int timeoutMs = 5000) {
+        waitUntil([&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, timeoutMs);
+        return received += socket.readAll();
+    }
+    QByteArray readResponse() {
+        waitUntil([&] {
+            received += socket.readAll();
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0) return false;
+            const qsizetype at = received.toLower().indexOf("content-length: ");
+            const qsizetype length = received.mid(at + 16, received.indexOf("\r\n", at) - at - 16).toLongLong();
+            return received.size() >= end + 4 + length;
+        });
+        return received;
+    }
+    bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
+    // Sends what is written so far, then says that nothing more follows (the connection stays open
+    // for the answer).
+    void shutdownSending() {
+        waitUntil([&] { return socket.flush(), socket.bytesToWrite() == 0; });
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+inline QByteArray notificationRequest(const QByteArray& body) {
+    return "POST /notifications/v1/palvo/send-notification-to-topic HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
 
 inline QStringList keysOf(const ValueMap& map) { return map.keys(); }
 

@@ -1,6 +1,11 @@
 #include "app/components/common_custom_widgts/elided_label.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -23,6 +28,32 @@ void ElidedLabel::setText(const QString& text) {
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();
+}
+
+void ElidedLabel::setCopyable(bool copyable) {
+    if (copyable == copyable_) return;
+    copyable_ = copyable;
+    setFocusPolicy(copyable ? Qt::ClickFocus : Qt::NoFocus);
+    setContextMenuPolicy(copyable ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+    for (QAction* action : actions()) removeAction(action);
+    if (!copyable) return;
+    // Qt's own word for it, in whatever language Qt speaks here.
+    auto* action = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this);
+    connect(action, &QAction::triggered, this, [this] { copy(); });
+    addAction(action);
+}
+
+void ElidedLabel::keyPressEvent(QKeyEvent* event) {
+    if (copyable_ && event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ElidedLabel::copy() const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(wholeText());
 }
 
 ElidedLabel::Lines ElidedLabel::linesFor(int width) const {
@@ -94,11 +125,13 @@ void ElidedLabel::changeEvent(QEvent* event) {
     }
 }
 
-void ElidedLabel::refreshToolTip() {
-    // Zero-width spaces that let an address wrap are no part of what the user reads.
+// Zero-width spaces that let an address wrap are no part of what the user reads.
+QString ElidedLabel::wholeText() const {
     QString whole = text_;
     whole.remove(QChar(0x200B));
-    setToolTip(isElided() ? whole : QString());
+    return whole;
 }
+
+void ElidedLabel::refreshToolTip() { setToolTip(isElided() ? wholeText() : QString()); }
 
 }  // namespace palvo

@@ -19,6 +19,9 @@ public:
     QString shownText() const;
     bool isElided() const;
     void setAlignment(Qt::Alignment alignment);
+    // Lets the user copy the whole text, however much of it shows: the copy key after a click, or the
+    // context menu.
+    void setCopyable(bool copyable);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -29,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Lines {
@@ -37,10 +41,13 @@ private:
     };
     Lines linesFor(int width) const;
     void refreshToolTip();
+    QString wholeText() const;
+    void copy() const;
 
     int maxLines_;
     QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    bool copyable_ = false;
 };
 
 }  // namespace palvo

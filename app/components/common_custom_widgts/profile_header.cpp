@@ -1,7 +1,6 @@
 #include "app/components/common_custom_widgts/profile_header.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/components/containers/window_size_watcher.h"
@@ -25,13 +24,10 @@ ProfileHeader::ProfileHeader(const Options& options, QWidget* parent) : QWidget(
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addStretch(1);
-    name_ = new QLabel(this);
-    subtitle_ = new QLabel(this);
-    subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    for (QLabel* label : {name_, subtitle_}) {
-        label->setTextFormat(Qt::PlainText);
-        texts->addWidget(label);
-    }
+    name_ = new ElidedLabel(1, this);
+    subtitle_ = new ElidedLabel(1, this);
+    subtitle_->setCopyable(true);
+    for (ElidedLabel* label : {name_, subtitle_}) texts->addWidget(label);
     texts->addStretch(1);
     row->addLayout(texts, 1);
 

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/common_custom_widgts/round_network_photo.h"
-
-class QLabel;
 
 namespace palvo {
 
 // The head of the profile and member pages: the round photo (100 × 100) and, beside it, the name in
-// bold and the subtitle in grey, which can be selected and copied.
+// bold and the subtitle in grey, which can be copied; each on one line, ending in "…" when it does not
+// fit.
 class ProfileHeader : public QWidget {
     Q_OBJECT
 public:
@@ -27,13 +27,13 @@ public:
     void setProfile(const QString& name, const QString& subtitle, const QString& photoUrl);
 
     RoundNetworkPhoto* photo() const { return photo_; }
-    QLabel* name() const { return name_; }
-    QLabel* subtitle() const { return subtitle_; }
+    ElidedLabel* name() const { return name_; }
+    ElidedLabel* subtitle() const { return subtitle_; }
 
 private:
     RoundNetworkPhoto* photo_;
-    QLabel* name_;
-    QLabel* subtitle_;
+    ElidedLabel* name_;
+    ElidedLabel* subtitle_;
 };
 
 }  // namespace palvo

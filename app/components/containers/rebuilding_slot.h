@@ -4,13 +4,12 @@
 #include <QWidget>
 #include <functional>
 
-class QScrollBar;
 class QVBoxLayout;
 
 namespace palvo {
 
-// A place whose content is built again whenever an observable that `build` read changes. Content
-// that is a scroll area keeps its scroll offset across rebuilds.
+// A place whose content is built again whenever an observable that `build` read changes. The scroll
+// areas of the content keep their offsets across rebuilds (ScrollOffsets).
 class RebuildingSlot : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +18,6 @@ public:
     QWidget* content() const { return content_; }
 
 private:
-    static void restoreOffset(QScrollBar* bar, int offset);
-
     Builder build_;
     QVBoxLayout* layout_;
     QPointer<QWidget> content_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTransform>
@@ -37,6 +38,8 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
                                          "selection-background-color: %2; border-radius: %3px; }")
                               .arg(colors::css(colors::secondary), colors::css(colors::hint))
                               .arg(options.menuBorderRadius.value_or(0)));
+    // The wheel belongs to the form around the field: scrolling past it must never change a choice.
+    combo_->installEventFilter(this);
     if (options.menuMaxHeight) combo_->view()->setMaximumHeight(*options.menuMaxHeight);
     if (options.menuMaxWidth) combo_->view()->setMaximumWidth(*options.menuMaxWidth);
     inner->addWidget(combo_, 0, Qt::AlignVCenter);
@@ -55,6 +58,14 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
     connect(combo_, &QComboBox::activated, this, [this, onChosen = std::move(onChosen)](int index) {
         if (onChosen) onChosen(combo_->itemText(index));
     });
+}
+
+bool DropDownGeneralView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo_ && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int DropDownGeneralView::boxHeight() const { return box_->height() > 0 && box_->isVisible() ? box_->height() : box_->minimumHeight(); }

@@ -10,7 +10,7 @@ class QComboBox;
 namespace palvo {
 
 // The standard drop-down field: a box (64 high unless told) with the drop-down decoration, showing
-// the chosen text; choosing an item runs the action with its text.
+// the chosen text; choosing an item (a click or a key) runs the action with its text.
 class DropDownGeneralView : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ public:
 
     QComboBox* comboBox() const { return combo_; }
     int boxHeight() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* box_;

@@ -21,6 +21,12 @@ RegularPhoneNumberTextField::RegularPhoneNumberTextField(const AppLocalizations&
     layout->addWidget(frame_);
 
     const TextStyle textStyle = Themes::text(ThemeText::titleSmall);
+    // The number is made first so it comes first in the focus chain: a form that focuses its first
+    // field takes typed digits in the number, not in the country chooser shown left of it.
+    edit_ = new QLineEdit(frame_);
+    applyTextStyle(edit_, textStyle);
+    connect(edit_, &QLineEdit::textEdited, this, &RegularPhoneNumberTextField::edited);
+
     country_ = new QPushButton(frame_);
     country_->setFlat(true);
     country_->setCursor(Qt::PointingHandCursor);
@@ -28,12 +34,8 @@ RegularPhoneNumberTextField::RegularPhoneNumberTextField(const AppLocalizations&
     applyTextStyle(country_, textStyle.withWeight(600));
     connect(country_, &QPushButton::clicked, this, [this] { openCountryChooser(); });
     frame_->row()->addWidget(country_);
-
-    edit_ = new QLineEdit(frame_);
-    applyTextStyle(edit_, textStyle);
     frame_->setEditor(edit_);
     frame_->row()->addWidget(edit_, 1);
-    connect(edit_, &QLineEdit::textEdited, this, &RegularPhoneNumberTextField::edited);
 
     number_ = parsePhoneNumber(options_.initialValue).value_or(phoneNumberIn(QStringLiteral("RO"), {}));
     edit_->setText(number_.nationalNumber);

@@ -75,6 +75,11 @@ void RegularTextField::setValue(const QString& text) {
     if (line_) line_->setText(text);
     else plain_->setPlainText(text);
     frame_->setEmpty(text.isEmpty());
+    // A field the program empties (a form that was sent) starts over: no message until typed in again.
+    if (text.isEmpty()) {
+        interacted_ = false;
+        frame_->setErrorText(QString());
+    }
     if (interacted_) validate();
 }
 

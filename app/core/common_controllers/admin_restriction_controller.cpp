@@ -1,6 +1,7 @@
 #include "app/core/common_controllers/admin_restriction_controller.h"
 
 #include "app/core/common_controllers/user_controller.h"
+#include "app/core/common_models/model_read_error.h"
 #include "platform/registry/controller_registry.h"
 
 namespace palvo {
@@ -20,7 +21,21 @@ GymAdminEntryModel AdminRestrictionController::getCurrentGymModel() const {
         const bool empty = !name || name->isNull() || (name->isString() && name->toString().isEmpty());
         if (empty ? currentGym.isEmpty() : name->isString() && name->toString() == currentGym) match = &entry;
     }
-    return match ? GymAdminEntryModel::fromJson(*match) : GymAdminEntryModel();
+    return match ? readRights(*match) : GymAdminEntryModel();
+}
+
+GymAdminEntryModel AdminRestrictionController::readRights(ValueMap entry) const {
+    // A value of the wrong kind ("yes" for a flag) counts as absent: failing the whole entry would
+    // shut the administrator out of every screen that asks for a right.
+    for (std::size_t left = entry.size();; --left) {
+        try {
+            return GymAdminEntryModel::fromJson(entry);
+        } catch (const ModelReadError& error) {
+            if (left == 0 || !entry.contains(error.key())) throw;
+            showLogsError(QStringLiteral("Ignored the administrator's right: ") + QString::fromUtf8(error.what()));
+            entry.set(error.key(), Value());
+        }
+    }
 }
 
 }  // namespace palvo

@@ -86,8 +86,16 @@ std::optional<DateTime> DateTime::fromFields(std::int64_t year, std::int64_t mon
     const std::int64_t microsOfDay = floorMod(w, kMicrosPerDay);
     const QDateTime local(QDate::fromJulianDay(days + kJulianDayOfEpoch),
                           QTime::fromMSecsSinceStartOfDay(int(microsOfDay / 1000)), Qt::LocalTime);
-    if (!local.isValid()) return std::nullopt;
-    const __int128 micros = __int128(local.toMSecsSinceEpoch()) * 1000 + microsOfDay % 1000;
+    __int128 micros = 0;
+    if (local.isValid()) {
+        micros = __int128(local.toMSecsSinceEpoch()) * 1000 + microsOfDay % 1000;
+    } else {
+        // A wall time the clocks skipped (03:30 on a spring-forward night) is read with the offset in
+        // force a day earlier, which lands it as far past the gap as it lay inside it (04:30).
+        const QDateTime dayBefore = QDateTime::fromMSecsSinceEpoch(floorDiv(w, 1000) - kMicrosPerDay / 1000, Qt::LocalTime);
+        if (!dayBefore.isValid()) return std::nullopt;
+        micros = __int128(w) - __int128(dayBefore.offsetFromUtc()) * 1'000'000;
+    }
     if (!inRange(micros)) return std::nullopt;
     return DateTime(std::int64_t(micros), false);
 }

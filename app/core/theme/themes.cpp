@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QPointer>
 
 #include "app/core/theme/palvo_colors.h"
 #include "app/core/theme/palvo_icon_path.h"
+#include "app/core/theme/palvo_style.h"
 
 namespace palvo {
 
@@ -78,6 +80,11 @@ void Themes::registerFonts() {
 }
 
 void Themes::apply(QApplication& app) {
+    static QPointer<PalvoStyle> style;
+    if (!style) {
+        style = new PalvoStyle;
+        app.setStyle(style);
+    }
     app.setPalette(darkMode());
     app.setFont(palvoFont(400, 14));
     app.setStyleSheet(styleSheet());

@@ -38,8 +38,8 @@ public:
     // Registers the fonts of fontDir(), once per process. The first frame (the loading page) shows
     // no text, so start-up does this after it rather than before.
     static void registerFonts();
-    // Gives the application the theme's palette, font and style sheet; the font takes effect once
-    // registerFonts() has run.
+    // Gives the application the console's style and the theme's palette, font and style sheet; the
+    // font takes effect once registerFonts() has run.
     static void apply(QApplication& app);
 };
 

@@ -53,11 +53,7 @@ struct Builder {
     }
 };
 
-}  // namespace
-
-QueryPlan planQuery(const QuerySpec& query) {
-    Builder b;
-    const QString parent = b.bind(query.collectionPath);
+std::vector<QueryOrder> effectiveOrders(const QuerySpec& query) {
     std::vector<QueryOrder> orders = query.orders;
     if (orders.empty())
         for (const auto& f : query.filters)
@@ -65,6 +61,83 @@ QueryPlan planQuery(const QuerySpec& query) {
                 orders.push_back({f.field, false});
                 break;
             }
+    return orders;
+}
+
+// The filter a query orders elsewhere may start from: equality first, then array-contains, then `in`.
+const QueryFilter* startingFilter(const QuerySpec& query) {
+    for (FilterOp op : {FilterOp::Equal, FilterOp::ArrayContains, FilterOp::In})
+        for (const auto& f : query.filters)
+            if (f.op == op) return &f;
+    return nullptr;
+}
+
+// Whether the query orders by a field that no filter narrows, while an equality-like filter does.
+bool mayStartFromFilter(const QuerySpec& query) {
+    const auto orders = effectiveOrders(query);
+    if (orders.empty()) return false;
+    for (const auto& f : query.filters)
+        if (isInequality(f.op)) return false;  // its range is walked in order already
+    const QueryFilter* f = startingFilter(query);
+    return f && f->field != orders.front().field;
+}
+
+}  // namespace
+
+std::optional<QueryPlan> filterMatchCount(const QuerySpec& query, int cap) {
+    if (!mayStartFromFilter(query)) return std::nullopt;
+    const QueryFilter* f = startingFilter(query);
+    Builder b;
+    const QString parent = b.bind(query.collectionPath);
+    const QString field = b.bind(f->field.join('.'));
+    const QString condition = b.condition("e0", *f);
+    b.plan.sql = QString("SELECT count(*) FROM (SELECT 1 FROM entries e0 WHERE e0.parent = %1 AND e0.field = %2 AND e0.element = %3 AND %4 LIMIT %5)")
+                     .arg(parent, field, f->op == FilterOp::ArrayContains ? "1" : "0", condition, b.bind(std::int64_t(cap)))
+                     .toUtf8();
+    return b.plan;
+}
+
+QueryPlan planQuery(const QuerySpec& query, bool fromFilter) {
+    if (fromFilter && mayStartFromFilter(query)) {
+        // The filter's matches, each with its ordering values found by id, sorted; documents are read
+        // only for the rows kept.
+        Builder b;
+        const QString parent = b.bind(query.collectionPath);
+        const QueryFilter* driver = startingFilter(query);
+        const auto orders = effectiveOrders(query);
+        const QString idOrder = orders.back().descending ? " DESC" : "";
+        QStringList where{"e0.parent = " + parent, "e0.field = " + b.bind(driver->field.join('.')),
+                          QString("e0.element = %1").arg(driver->op == FilterOp::ArrayContains ? 1 : 0), b.condition("e0", *driver)};
+        QString joins;
+        int alias = 0;
+        for (const auto& f : query.filters) {
+            if (&f == driver) continue;
+            const bool element = f.op == FilterOp::ArrayContains;
+            const QString e = QString("f%1").arg(++alias);
+            joins += b.join(e, f.field, element) + " AND " + b.condition(e, f);
+        }
+        QStringList keys, inner, outer;
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            const QString o = QString("o%1").arg(i);
+            joins += b.join(o, orders[i].field, false);
+            keys << QString("%1.value AS k%2").arg(o).arg(i);
+            const QString direction = orders[i].descending ? " DESC" : "";
+            inner << QString("k%1").arg(i) + direction;
+            outer << QString("s.k%1").arg(i) + direction;
+        }
+        inner << "e0.id" + idOrder;
+        outer << "s.id" + idOrder;
+        QString sql = "SELECT d.path, d.data, d.update_time FROM (SELECT e0.parent AS parent, e0.id AS id, " + keys.join(", ") +
+                      " FROM entries e0" + joins + " WHERE " + where.join(" AND ") + " ORDER BY " + inner.join(", ");
+        if (query.limit) sql += " LIMIT " + b.bind(std::int64_t(*query.limit));
+        sql += ") s CROSS JOIN documents d ON d.path = s.parent || '/' || s.id ORDER BY " + outer.join(", ");
+        b.plan.sql = sql.toUtf8();
+        return b.plan;
+    }
+
+    Builder b;
+    const QString parent = b.bind(query.collectionPath);
+    const std::vector<QueryOrder> orders = effectiveOrders(query);
     const bool lastDescending = !orders.empty() && orders.back().descending;
     const QString idOrder = lastDescending ? " DESC" : "";
 

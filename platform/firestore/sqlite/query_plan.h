@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -18,7 +19,13 @@ struct QueryPlan {
     std::vector<std::variant<QString, QByteArray, std::int64_t>> binds;  // ?1, ?2, ... in order
 };
 
-// Expects a query that passed validateQuery.
-QueryPlan planQuery(const QuerySpec& query);
+// Expects a query that passed validateQuery. `fromFilter`: a query with an equality-like filter that
+// orders by another field starts from that filter's matches and sorts them, instead of walking the
+// ordering field's entries of the whole collection.
+QueryPlan planQuery(const QuerySpec& query, bool fromFilter = false);
+// For a query that may start from its filter: SQL that counts that filter's matches, up to `cap`. A
+// limited query starts from its filter only when the matches are few; otherwise walking the ordering
+// reaches the limit sooner.
+std::optional<QueryPlan> filterMatchCount(const QuerySpec& query, int cap);
 
 }  // namespace palvo::firestore

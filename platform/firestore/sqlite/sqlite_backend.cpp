@@ -6,6 +6,7 @@
 #include "platform/value/json_codec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSet>
@@ -29,8 +30,11 @@ using Code = FirestoreError::Code;
 
 constexpr int kApplicationId = 0x50414C56;  // "PALV"
 constexpr int kIntegrityDelayMs = 1500;
-// 1: documents only. 2: index entries and the change log. 3: update times.
-constexpr int kSchemaVersion = 3;
+// 1: documents only. 2: index entries and the change log. 3: update times. 4: entries found by id.
+constexpr int kSchemaVersion = 4;
+// A limited query that orders by a field its equality filter does not name starts from the filter when
+// fewer documents than this match it (and at least this many are read when walking the ordering).
+constexpr int kFewMatches = 2000;
 // Change-log entries kept for other processes; one that falls further behind re-reads everything.
 constexpr std::int64_t kChangeLogLength = 10000;
 
@@ -95,6 +99,9 @@ const char* const kSchema[] = {
     " value BLOB NOT NULL,"
     " id TEXT NOT NULL,"
     " PRIMARY KEY (parent, field, element, value, id)) WITHOUT ROWID",
+    // A document's entry for a field, found by id: a query that starts from an equality filter reads
+    // the ordering values of its matches through it.
+    "CREATE INDEX IF NOT EXISTS entries_by_id ON entries (parent, id, field, element)",
     // What each commit changed, in commit order, for the listeners of other processes.
     // Plain rowids: the log is never emptied (the newest entries stay), so numbers only grow.
     "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, path TEXT NOT NULL)",
@@ -219,10 +226,20 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     inMemory_ = inMemory;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const QFileInfo info(filePath);
-    if (inMemory || !info.exists() || info.size() == 0) {
+    // Present while a store is being created: an empty file with it is our own creation, finished
+    // here or interrupted; an empty file without it is a store that lost its contents. Looked at
+    // before the file's contents, since the creator removes it once its schema is committed.
+    const QString creating = filePath + ".creating";
+    if (inMemory) {
         flags |= SQLITE_OPEN_CREATE;
-        if (!inMemory) QDir().mkpath(info.absolutePath());
+    } else if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile marker(creating);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !marker.exists())
+            throw FirestoreError(Code::Unavailable, QString("cannot create %1: %2").arg(creating, marker.errorString()));
+        flags |= SQLITE_OPEN_CREATE;
     }
+    const bool ourCreation = !inMemory && QFileInfo::exists(creating);
     const QByteArray name = filePath.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) fail("cannot open the document store", rc);
@@ -232,19 +249,24 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     // Look before touching: a foreign or damaged file is reported, never reset.
     // One read transaction: another process may be creating the store between two separate reads.
     exec("BEGIN");
-    std::int64_t applicationId = 0, tables = 0;
+    std::int64_t applicationId = 0, tables = 0, version = 0;
     try {
         applicationId = queryInt("PRAGMA application_id");
         tables = queryInt("SELECT count(*) FROM sqlite_master");
+        version = queryInt("PRAGMA user_version");
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0))
+    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0 && version == 0))
         throw FirestoreError(Code::FailedPrecondition,
                              QString("%1 is a database of another program, not a document store; it was left untouched")
                                  .arg(filePath));
+    if (applicationId != kApplicationId && !inMemory && !ourCreation)
+        throw FirestoreError(Code::DataLoss, QString("%1 is empty: the documents it held are lost; nothing was changed."
+                                                     " Restore it from your copy, or move it aside to start afresh")
+                                                 .arg(filePath));
     if (!inMemory) {
         // Another process creating the same store may hold the lock for a moment.
         for (int attempt = 0;; ++attempt) {
@@ -262,6 +284,7 @@ void SqliteBackend::initialise(const QString& filePath, bool inMemory) {
     exec("PRAGMA mmap_size=1073741824");
     exec("PRAGMA cache_size=-65536");
     createOrMigrateSchema();
+    if (ourCreation) QFile::remove(creating);
     lastDataVersion_ = dataVersion();
     lastChange_ = queryInt("SELECT coalesce(max(seq), 0) FROM changes");
     startThreads(!inMemory);
@@ -367,23 +390,45 @@ void SqliteBackend::startThreads(bool watchFiles) {
 void SqliteBackend::execute(std::function<void()> job) {
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(job));
+        queue_.push_back(Job{std::move(job), nullptr});
+    }
+    queueReady_.notify_one();
+}
+
+void SqliteBackend::commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done) {
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(Job{{}, std::make_unique<QueuedCommit>(QueuedCommit{std::move(writes), now, std::move(done)})});
     }
     queueReady_.notify_one();
 }
 
 void SqliteBackend::runJobs() {
     for (;;) {
-        std::function<void()> job;
+        Job job;
+        std::vector<QueuedCommit> group;
         {
             std::unique_lock lock(queueMutex_);
             queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and every job done
             job = std::move(queue_.front());
             queue_.pop_front();
+            // Every commit waiting behind this one joins it, up to the first other job.
+            if (job.commit) {
+                group.push_back(std::move(*job.commit));
+                while (!queue_.empty() && queue_.front().commit) {
+                    group.push_back(std::move(*queue_.front().commit));
+                    queue_.pop_front();
+                }
+            }
+        }
+        if (!group.empty()) {
+            const auto errors = commitGroup(group);
+            for (std::size_t i = 0; i < group.size(); ++i) group[i].done(errors[i]);
+            continue;
         }
         try {
-            job();
+            job.run();
         } catch (const std::exception& e) {
             qWarning("firestore: a store job failed: %s", e.what());
         }
@@ -624,9 +669,17 @@ std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
 }
 
 std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
-    const auto plan = firestore::planQuery(query);
-    auto* stmt = cached(plan.sql);
+    bool fromFilter = false;
+    const int cap = std::max(kFewMatches, query.limit.value_or(0) * 20);
+    if (auto count = firestore::filterMatchCount(query, cap)) fromFilter = !query.limit || countRows(*count) < cap;
+    const auto plan = firestore::planQuery(query, fromFilter);
+    auto* stmt = bound(plan);
     Reset reset{stmt};
+    return readRows(stmt, query.collectionPath);
+}
+
+sqlite3_stmt* SqliteBackend::bound(const firestore::QueryPlan& plan) {
+    auto* stmt = cached(plan.sql);
     for (std::size_t i = 0; i < plan.binds.size(); ++i) {
         const int index = int(i) + 1;
         const auto& value = plan.binds[i];
@@ -634,7 +687,15 @@ std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
         else if (auto* bytes = std::get_if<QByteArray>(&value)) bindBlob(stmt, index, *bytes);
         else sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(value));
     }
-    return readRows(stmt, query.collectionPath);
+    return stmt;
+}
+
+std::int64_t SqliteBackend::countRows(const firestore::QueryPlan& plan) {
+    auto* stmt = bound(plan);
+    Reset reset{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) fail("cannot count a query's matches", rc);
+    return sqlite3_column_int64(stmt, 0);
 }
 
 void SqliteBackend::writeEntries(const QString& path, const std::optional<ValueMap>& before,
@@ -676,90 +737,125 @@ std::optional<Timestamp> SqliteBackend::readUpdateTime(const QString& path) {
 void SqliteBackend::commit(const std::vector<Write>& writes) { commitAt(writes, clock::nowTimestamp()); }
 
 void SqliteBackend::commitAt(const std::vector<Write>& writes, Timestamp now) {
-    for (const auto& w : writes) firestore::validateWrite(w);
+    std::vector<QueuedCommit> one;
+    one.push_back(QueuedCommit{writes, now, {}});
+    if (const auto error = commitGroup(one).front()) std::rethrow_exception(error);
+}
+
+std::vector<std::exception_ptr> SqliteBackend::commitGroup(std::vector<QueuedCommit>& group) {
+    std::vector<std::exception_ptr> errors(group.size());
+    std::vector<std::optional<Applied>> applied(group.size());
     std::lock_guard lock(mutex_);
-    if (!damage_.isEmpty()) throw FirestoreError(Code::DataLoss, damage_);
-    std::map<QString, std::optional<StoredDocument>> changed;
-    firestore::StoreChange change;
-    std::int64_t firstChange = 0, lastChange = 0;
-    exec("BEGIN IMMEDIATE");
     try {
-        firestore::checkPreconditions(writes, [this](const QString& path) { return readUpdateTime(path); });
-        std::int64_t time = 0;  // read when the first document changes
-        for (const auto& w : writes) {
-            if (w.kind == Write::Kind::Verify) continue;
-            auto stored = readDocument(w.path);
-            const auto before = stored ? std::optional<ValueMap>(std::move(stored->data)) : std::nullopt;
-            const auto after = firestore::applyWrite(before, w, now);
-            if (before == after) continue;  // the database keeps the update time of an unchanged document
-            if (!time) {
-                auto* clockRow = prepare("SELECT last FROM commit_clock");
-                Reset reset{clockRow};
-                const int rc = sqlite3_step(clockRow);
-                if (rc != SQLITE_ROW) fail("cannot read the commit clock", rc);
-                time = std::max<std::int64_t>(microsOf(now), sqlite3_column_int64(clockRow, 0) + 1);
+        if (!damage_.isEmpty()) throw FirestoreError(Code::DataLoss, damage_);
+        exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        std::fill(errors.begin(), errors.end(), std::current_exception());
+        return errors;
+    }
+    try {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            try {
+                for (const auto& w : group[i].writes) firestore::validateWrite(w);
+                exec("SAVEPOINT one_commit");
+                applied[i] = applyWrites(group[i].writes, group[i].now);
+                exec("RELEASE one_commit");
+            } catch (...) {
+                errors[i] = std::current_exception();
+                applied[i].reset();
+                // Some failures end the whole transaction; then the group fails together.
+                if (sqlite3_get_autocommit(db_)) throw;
+                sqlite3_exec(db_, "ROLLBACK TO one_commit; RELEASE one_commit", nullptr, nullptr, nullptr);
             }
-            if (after) {
-                const auto size = firestore::documentSize(w.path, *after);
-                if (size > firestore::kMaxDocumentSize)
-                    throw FirestoreError(Code::InvalidArgument,
-                                         QString("%1 would be %2 bytes, more than the 1,048,576 a document may hold")
-                                             .arg(w.path)
-                                             .arg(size));
-                auto* stmt = prepare("INSERT INTO documents (path, parent, id, data, update_time) VALUES (?1, ?2, ?3, ?4, ?5) "
-                                     "ON CONFLICT (path) DO UPDATE SET data = excluded.data, update_time = excluded.update_time");
-                Reset reset{stmt};
-                bindText(stmt, 1, w.path);
-                bindText(stmt, 2, firestore::collectionPathOf(w.path));
-                bindText(stmt, 3, firestore::idOf(w.path));
-                const QByteArray json = toJson(Value(*after));
-                sqlite3_bind_text(stmt, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(stmt, 5, time);
-                const int rc = sqlite3_step(stmt);
-                if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
-            } else {
-                auto* stmt = prepare("DELETE FROM documents WHERE path = ?1");
-                Reset reset{stmt};
-                bindText(stmt, 1, w.path);
-                const int rc = sqlite3_step(stmt);
-                if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
-            }
-            writeEntries(w.path, before, after);
-            auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");
-            Reset reset{log};
-            bindText(log, 1, w.path);
-            const int rc = sqlite3_step(log);
-            if (rc != SQLITE_DONE) fail("cannot log the change of " + w.path, rc);
-            lastChange = sqlite3_last_insert_rowid(db_);
-            if (!firstChange) firstChange = lastChange;
-            if (!changed.count(w.path)) change.documents.emplace_back(w.path, std::nullopt);
-            changed[w.path] = after ? std::optional<StoredDocument>(StoredDocument{w.path, *after, timestampOfMicros(time)})
-                                    : std::nullopt;
-        }
-        if (time) {
-            auto* clockRow = prepare("UPDATE commit_clock SET last = ?1");
-            Reset reset{clockRow};
-            sqlite3_bind_int64(clockRow, 1, time);
-            const int rc = sqlite3_step(clockRow);
-            if (rc != SQLITE_DONE) fail("cannot advance the commit clock", rc);
-        }
-        if (lastChange > kChangeLogLength && (firstChange - 1) / 1000 != lastChange / 1000) {
-            auto* prune = prepare("DELETE FROM changes WHERE seq <= ?1");
-            Reset reset{prune};
-            sqlite3_bind_int64(prune, 1, lastChange - kChangeLogLength);
-            const int rc = sqlite3_step(prune);
-            if (rc != SQLITE_DONE) fail("cannot shorten the change log", rc);
         }
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        const auto error = std::current_exception();
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (!errors[i]) errors[i] = error;
+            applied[i].reset();
+        }
     }
-    // Nobody else wrote since the last look: this commit's own entries need no second report.
-    if (firstChange && firstChange == lastChange_ + 1) lastChange_ = lastChange;
-    if (change.documents.empty()) return;
-    for (auto& [path, doc] : change.documents) doc = std::move(changed[path]);
-    report(std::move(change));
+    for (auto& a : applied) {
+        if (!a) continue;
+        // Nobody else wrote since the last look: this commit's own entries need no second report.
+        if (a->firstChange && a->firstChange == lastChange_ + 1) lastChange_ = a->lastChange;
+        if (!a->change.documents.empty()) report(std::move(a->change));
+    }
+    return errors;
+}
+
+// Inside the open transaction.
+SqliteBackend::Applied SqliteBackend::applyWrites(const std::vector<Write>& writes, Timestamp now) {
+    Applied out;
+    std::map<QString, std::optional<StoredDocument>> changed;
+    firestore::checkPreconditions(writes, [this](const QString& path) { return readUpdateTime(path); });
+    std::int64_t time = 0;  // read when the first document changes
+    for (const auto& w : writes) {
+        if (w.kind == Write::Kind::Verify) continue;
+        auto stored = readDocument(w.path);
+        const auto before = stored ? std::optional<ValueMap>(std::move(stored->data)) : std::nullopt;
+        const auto after = firestore::applyWrite(before, w, now);
+        if (before == after) continue;  // the database keeps the update time of an unchanged document
+        if (!time) {
+            auto* clockRow = prepare("SELECT last FROM commit_clock");
+            Reset reset{clockRow};
+            const int rc = sqlite3_step(clockRow);
+            if (rc != SQLITE_ROW) fail("cannot read the commit clock", rc);
+            time = std::max<std::int64_t>(microsOf(now), sqlite3_column_int64(clockRow, 0) + 1);
+        }
+        if (after) {
+            const auto size = firestore::documentSize(w.path, *after);
+            if (size > firestore::kMaxDocumentSize)
+                throw FirestoreError(Code::InvalidArgument, QString("%1 would be %2 bytes, more than the 1,048,576 a document may hold")
+                                                                .arg(w.path)
+                                                                .arg(size));
+            auto* stmt = prepare("INSERT INTO documents (path, parent, id, data, update_time) VALUES (?1, ?2, ?3, ?4, ?5) "
+                                 "ON CONFLICT (path) DO UPDATE SET data = excluded.data, update_time = excluded.update_time");
+            Reset reset{stmt};
+            bindText(stmt, 1, w.path);
+            bindText(stmt, 2, firestore::collectionPathOf(w.path));
+            bindText(stmt, 3, firestore::idOf(w.path));
+            const QByteArray json = toJson(Value(*after));
+            sqlite3_bind_text(stmt, 4, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt, 5, time);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) fail("cannot write " + w.path, rc);
+        } else {
+            auto* stmt = prepare("DELETE FROM documents WHERE path = ?1");
+            Reset reset{stmt};
+            bindText(stmt, 1, w.path);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
+        }
+        writeEntries(w.path, before, after);
+        auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");
+        Reset reset{log};
+        bindText(log, 1, w.path);
+        const int rc = sqlite3_step(log);
+        if (rc != SQLITE_DONE) fail("cannot log the change of " + w.path, rc);
+        out.lastChange = sqlite3_last_insert_rowid(db_);
+        if (!out.firstChange) out.firstChange = out.lastChange;
+        if (!changed.count(w.path)) out.change.documents.emplace_back(w.path, std::nullopt);
+        changed[w.path] = after ? std::optional<StoredDocument>(StoredDocument{w.path, *after, timestampOfMicros(time)}) : std::nullopt;
+    }
+    if (time) {
+        auto* clockRow = prepare("UPDATE commit_clock SET last = ?1");
+        Reset reset{clockRow};
+        sqlite3_bind_int64(clockRow, 1, time);
+        const int rc = sqlite3_step(clockRow);
+        if (rc != SQLITE_DONE) fail("cannot advance the commit clock", rc);
+    }
+    if (out.lastChange > kChangeLogLength && (out.firstChange - 1) / 1000 != out.lastChange / 1000) {
+        auto* prune = prepare("DELETE FROM changes WHERE seq <= ?1");
+        Reset reset{prune};
+        sqlite3_bind_int64(prune, 1, out.lastChange - kChangeLogLength);
+        const int rc = sqlite3_step(prune);
+        if (rc != SQLITE_DONE) fail("cannot shorten the change log", rc);
+    }
+    for (auto& [path, doc] : out.change.documents) doc = std::move(changed[path]);
+    return out;
 }
 
 }  // namespace palvo

@@ -6,6 +6,7 @@
 // on a thread of its own (execute); its synchronous calls may also be made from any thread.
 
 #include "platform/firestore/backend.h"
+#include "platform/firestore/sqlite/query_plan.h"
 #include "platform/firestore/sqlite/watch_set.h"
 
 #include <QHash>
@@ -26,8 +27,8 @@ namespace palvo {
 class SqliteBackend : public Backend {
 public:
     // Opens or creates the store file; any number of processes may create a new store together. A
-    // non-database file throws FirestoreError(DataLoss); a SQLite file of another program throws
-    // FailedPrecondition. The file is never reset or changed in those cases. A store of an older
+    // non-database file, or an empty one that is not our own creation, throws FirestoreError(DataLoss);
+    // a SQLite file of another program throws FailedPrecondition. The file is never reset or changed in those cases. A store of an older
     // schema is migrated. The full integrity check runs afterwards on the store's thread (damage()).
     static std::shared_ptr<SqliteBackend> open(const QString& filePath);
     static std::shared_ptr<SqliteBackend> openInMemory();
@@ -55,6 +56,8 @@ public:
     // Watches are served on the store's thread from this store's commits and other processes' writes.
     std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override;
     void unwatch(std::uint64_t id) override;
+    // Commits waiting on the store's thread when it becomes free go into one transaction and one fsync.
+    void commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done) override;
     void execute(std::function<void()> job) override;
 
     // Folds the write-ahead log back into the store file and empties it, so that the next process to
@@ -81,6 +84,8 @@ private:
     std::optional<Timestamp> readUpdateTime(const QString& path);
     std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
     std::vector<StoredDocument> queryLocked(const QuerySpec& query);
+    sqlite3_stmt* bound(const firestore::QueryPlan& plan);
+    std::int64_t countRows(const firestore::QueryPlan& plan);
     firestore::TargetReading readTarget(const WatchTarget& target);
     void writeEntries(const QString& path, const std::optional<ValueMap>& before, const std::optional<ValueMap>& after);
     std::int64_t dataVersion();
@@ -104,11 +109,29 @@ private:
     std::unique_ptr<firestore::WatchSet> watches_;
 
     // The store's thread: runs the jobs of execute() one at a time, in order.
+    struct QueuedCommit {
+        std::vector<Write> writes;
+        Timestamp now;
+        std::function<void(std::exception_ptr)> done;
+    };
+    struct Job {  // one of the two
+        std::function<void()> run;
+        std::unique_ptr<QueuedCommit> commit;
+    };
+    // What one commit wrote: its change for the watches and its entries in the change log.
+    struct Applied {
+        firestore::StoreChange change;
+        std::int64_t firstChange = 0, lastChange = 0;
+    };
+    // Commits each group of writes on its own (a failed one leaves the others) in one transaction;
+    // returns the error of each, null where it landed.
+    std::vector<std::exception_ptr> commitGroup(std::vector<QueuedCommit>& group);
+    Applied applyWrites(const std::vector<Write>& writes, Timestamp now);
     void runJobs();
     std::thread jobThread_;
     std::mutex queueMutex_;
     std::condition_variable queueReady_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Job> queue_;
     bool stopping_ = false;
     // Looks for other processes' writes: the poll timer and the file watcher live on it.
     QThread* thread_ = nullptr;

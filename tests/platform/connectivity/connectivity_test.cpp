@@ -37,3 +37,23 @@ TEST(Connectivity, SystemServiceWithOrWithoutBackEndNeverFails) {
     }
     EXPECT_EQ(toString(ConnectivityKind::Wifi), "wifi");
 }
+
+TEST(Connectivity, ADatabaseThatStopsAnsweringReadsAsNoConnection) {
+    ManualConnectivity system;
+    system.set({ConnectivityKind::Wifi});
+    DatabaseConnectivity connectivity(system);
+    QList<QList<ConnectivityKind>> heard;
+    auto subscription = connectivity.subscribe([&](const QList<ConnectivityKind>& kinds) { heard << kinds; });
+
+    connectivity.setDatabaseReachable(false);
+    connectivity.setDatabaseReachable(false);  // no change, nothing reported
+    system.set({ConnectivityKind::Ethernet});  // still no database
+    connectivity.setDatabaseReachable(true);
+    system.set({});  // the system cannot tell, but the database answers
+
+    const QList<QList<ConnectivityKind>> expected{{ConnectivityKind::None},
+                                                  {ConnectivityKind::None},
+                                                  {ConnectivityKind::Ethernet},
+                                                  {ConnectivityKind::Other}};
+    EXPECT_EQ(heard, expected);
+}

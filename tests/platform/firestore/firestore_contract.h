@@ -343,6 +343,20 @@ TEST_P(FirestoreContract, InAndArrayContainsMatchWholeValuesAndElements) {
     EXPECT_EQ(ids(read(m.where("gymIds", FilterOp::ArrayContains, 2).orderBy("email", true))), QStringList({"2", "1"}));
 }
 
+TEST_P(FirestoreContract, EqualityWithOrderingsOnOtherFieldsSortsItsMatches) {
+    put("c/1", {{"g", 1}, {"a", 2}, {"b", 1}});
+    put("c/2", {{"g", 1}, {"a", 1}, {"b", 5}});
+    put("c/3", {{"g", 1}, {"a", 2}, {"b", 3}});
+    put("c/4", {{"g", 2}, {"a", 0}, {"b", 0}});
+    put("c/5", {{"g", 1}, {"b", 9}});
+    put("c/6", {{"g", 1}, {"a", 1}, {"b", 5}});
+    auto c = db->collection("c");
+    EXPECT_EQ(ids(read(c.where("g", 1).orderBy("a").orderBy("b", true))), QStringList({"6", "2", "3", "1"}));
+    EXPECT_EQ(ids(read(c.where("g", 1).orderBy("a").orderBy("b", true).limit(3))), QStringList({"6", "2", "3"}));
+    EXPECT_EQ(ids(read(c.where("g", FilterOp::In, ValueArray{1, 2}).orderBy("a", true).limit(2))), QStringList({"3", "1"}));
+    EXPECT_EQ(ids(read(c.where("g", 1).where("b", 5).orderBy("a"))), QStringList({"2", "6"}));
+}
+
 TEST_P(FirestoreContract, QueriesBreakingTheDatabasesRulesAreRefusedAtOnce) {
     auto c = db->collection("c");
     ValueArray thirtyOne;
@@ -466,6 +480,35 @@ TEST_P(FirestoreContract, DocumentsAndIdsOverTheDatabasesLimitsAreRefused) {
 }
 
 // ---------------------------------------------------------------- bad input
+
+TEST_P(FirestoreContract, TimestampsKeepMicrosecondsAndArraysInArraysAreRefused) {
+    put("a/1", {{"t", Timestamp{1500, 123456789}},
+                {"l", ValueArray{Timestamp{-1, 999999999}}},
+                {"m", ValueMap{{"t", Timestamp{0, 999}}}}});
+    const auto s = read("a/1");
+    EXPECT_TRUE(s.get("t") == Value(Timestamp{1500, 123456000}));
+    EXPECT_TRUE(s.get("l") == Value(ValueArray{Timestamp{-1, 999999000}}));
+    EXPECT_TRUE(s.get("m.t") == Value(Timestamp{0, 0}));
+    await(db->doc("a/1").update({{"u", Timestamp{7, 1001}}, {"l", FieldValue::arrayUnion({Timestamp{8, 2002}})}}));
+    EXPECT_TRUE(read("a/1").get("u") == Value(Timestamp{7, 1000}));
+    EXPECT_TRUE(read("a/1").get("l") == Value(ValueArray{Timestamp{-1, 999999000}, Timestamp{8, 2000}}));
+
+    auto refused = [&](const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << "an array in an array was stored";
+        } catch (const FirestoreError& e) {
+            EXPECT_EQ(e.code(), Code::InvalidArgument);
+            EXPECT_NE(std::string(e.what()).find("an array cannot contain another array value"), std::string::npos) << e.what();
+        }
+    };
+    refused([&] { put("a/2", {{"l", ValueArray{1, ValueArray{2}}}}); });
+    refused([&] { put("a/2", {{"m", ValueMap{{"l", ValueArray{ValueMap{{"x", 1}}, ValueArray{}}}}}}); });
+    refused([&] { await(db->doc("a/1").update({{"l", FieldValue::arrayUnion({ValueArray{1}})}})); });
+    refused([&] { db->batch().set(db->doc("a/2"), {{"l", ValueArray{ValueArray{}}}}); });
+    EXPECT_FALSE(read("a/2").exists());
+    EXPECT_NO_THROW(put("a/3", {{"l", ValueArray{ValueMap{{"inner", ValueArray{1, 2}}}}}}));  // an array in a map in an array
+}
 
 TEST_P(FirestoreContract, BadPathsAreRejectedWithInvalidArgument) {
     EXPECT_EQ(codeOf([&] { db->collection(""); }), Code::InvalidArgument);
@@ -735,6 +778,21 @@ TEST_P(FirestoreContract, WritesStartedWithoutAwaitingAreAllApplied) {
     await(std::move(t2));
     await(std::move(t3));
     EXPECT_EQ(read("a/1").get("n").toInt(), 3);
+}
+
+// Writes waiting together may share one durable commit, but each lands or fails on its own.
+TEST_P(FirestoreContract, WritesStartedTogetherFailOnlyOnTheirOwn) {
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < 20; ++i) {
+        if (i % 5 == 2) tasks.push_back(db->doc(QString("g/missing%1").arg(i)).update({{"n", i}}));
+        else tasks.push_back(db->doc(QString("g/%1").arg(i)).set({{"n", i}}));
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (i % 5 == 2) EXPECT_EQ(codeOf([&] { await(std::move(tasks[std::size_t(i)])); }), Code::NotFound) << i;
+        else EXPECT_NO_THROW(await(std::move(tasks[std::size_t(i)]))) << i;
+    }
+    EXPECT_EQ(read(db->collection("g")).size(), 16u);
+    EXPECT_FALSE(read("g/missing2").exists());
 }
 
 TEST_P(FirestoreContract, AThrowingListenerDoesNotStopOthers) {

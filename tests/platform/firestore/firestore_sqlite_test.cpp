@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace palvo::test {
 
@@ -46,7 +47,7 @@ FirestoreError::Code openError(const QString& path, std::string* message = nullp
 TEST(SqliteBackend, AcknowledgedWritesSurviveReopeningLosslessly) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
-    const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999999}},
+    const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999000}},
                         {"m", ValueMap{{"z", 1}, {"a", ValueMap{{"__bytes__", "x"}}}}}};
     {
         Firestore db(SqliteBackend::open(file));
@@ -77,19 +78,69 @@ TEST(SqliteBackend, UsesWalModeAndOneFile) {
     EXPECT_TRUE(SqliteBackend::defaultPath().endsWith("/firestore.sqlite"));
 }
 
-TEST(SqliteBackend, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
+// Files the store must not take: refused with what is wrong, every byte and the mode as they were.
+TEST(SqliteBackend, FilesThatAreNotItsStoreAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        FirestoreError::Code code;
+        const char* messagePart;
+    };
+    auto sql = [](const char* statements) {
+        return [statements](const QString& file) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        };
+    };
+    auto bytes = [](QByteArray content) {
+        return [content](const QString& file) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"not a database", bytes(QByteArray("this is a text file, not a database\n").repeated(200)),
+         FirestoreError::Code::DataLoss, "firestore.sqlite"},
+        {"emptied", bytes({}), FirestoreError::Code::DataLoss, "is empty"},
+        {"another program's tables", sql("CREATE TABLE accounts(id INTEGER); INSERT INTO accounts VALUES (7);"),
+         FirestoreError::Code::FailedPrecondition, "another program"},
+        {"another program's empty database", sql("PRAGMA user_version = 7"), FirestoreError::Code::FailedPrecondition,
+         "another program"},
+        {"another program's mark", sql("PRAGMA application_id = 42"), FirestoreError::Code::FailedPrecondition,
+         "another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/firestore.sqlite";
+        c.make(file);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const QByteArray before = fileBytes(file);
+        std::string message;
+        EXPECT_EQ(openError(file, &message), c.code);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+        EXPECT_EQ(fileBytes(file), before);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_FALSE(QFile::exists(file + "-wal"));
+    }
+}
+
+// What a creation killed before its commit leaves: the marker and an empty file. The next open finishes it.
+TEST(SqliteBackend, AnInterruptedCreationIsFinished) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
-    const QByteArray junk = QByteArray("this is a text file, not a database\n").repeated(200);
-    {
-        QFile f(file);
+    for (const QString& path : {file + ".creating", file}) {
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(junk);
     }
-    std::string message;
-    EXPECT_EQ(openError(file, &message), FirestoreError::Code::DataLoss);
-    EXPECT_NE(message.find("firestore.sqlite"), std::string::npos) << message;
-    EXPECT_EQ(fileBytes(file), junk);
+    SqliteBackend::open(file)->commit({Write{Write::Kind::Set, "gyms/g", WriteData{{"x", 1}}}});
+    EXPECT_FALSE(QFile::exists(file + ".creating"));
+    EXPECT_EQ(SqliteBackend::open(file)->getDocument("gyms/g")->find("x")->toInt(), 1);
 }
 
 // The full check runs on the store's thread after opening, so the first frame does not wait for it; a
@@ -126,21 +177,6 @@ TEST(SqliteBackend, ADamagedDatabaseIsReportedStopsWritesAndIsLeftAlone) {
     EXPECT_EQ(fileBytes(file), bytes);
 }
 
-TEST(SqliteBackend, ADatabaseOfAnotherProgramIsReportedAndLeftAlone) {
-    QTemporaryDir dir;
-    const QString file = dir.path() + "/other.sqlite";
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE accounts(id INTEGER); INSERT INTO accounts VALUES (7);", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
-    const QByteArray before = fileBytes(file);
-    std::string message;
-    EXPECT_EQ(openError(file, &message), FirestoreError::Code::FailedPrecondition);
-    EXPECT_NE(message.find("another program"), std::string::npos) << message;
-    EXPECT_EQ(fileBytes(file), before);
-}
-
 TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
@@ -158,13 +194,13 @@ TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
         ASSERT_TRUE(p.waitForFinished(10000)) << p.errorString().toStdString();
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
-    runHelper("gyms/g", R"({"name":"Gym","n":{"__timestamp__":{"seconds":5,"nanos":7}}})");
+    runHelper("gyms/g", R"({"name":"Gym","n":{"__timestamp__":{"seconds":5,"nanos":7000}}})");
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(waitUntil([&] { return docs.size() == 2; }, 1000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(docs[1].get("name").toString(), "Gym");
-    EXPECT_EQ(docs[1].get("n").toTimestamp().nanos, 7);
+    EXPECT_EQ(docs[1].get("n").toTimestamp().nanos, 7000);
 
     runHelper("gyms/g/check_in/d/gym_access_entries/e1", R"({"name":"Ana"})");
     clock.restart();

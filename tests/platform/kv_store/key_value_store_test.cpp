@@ -25,7 +25,8 @@ TEST(KeyValueStore, ValuesSurviveReopening) {
 }
 
 TEST(KeyValueStore, ADamagedFileIsMovedAsideNotOverwritten) {
-    for (const QByteArray& damaged : {QByteArray("{ not json"), QByteArray("[1, 2]"), QByteArray("\x00\x01\x02")}) {
+    for (const QByteArray& damaged : {QByteArray("{ not json"), QByteArray("[1, 2]"), QByteArray("\x00\x01\x02"),
+                                      QByteArray(R"({"kept": "text", "count": 3})"), QByteArray(R"({"a": null})")}) {
         QTemporaryDir dir;
         const auto path = dir.filePath("kv_store.json");
         QFile file(path);

@@ -9,6 +9,9 @@ using namespace palvo;
 
 namespace {
 
+// Text taken as it stands: QString::fromUtf8 drops a leading U+FEFF.
+QString utf16(const char16_t* text) { return QStringView(text).toString(); }
+
 struct RoundTrip {
     const char* name;
     Value value;
@@ -62,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"tag_key_among_others", Value(ValueMap{{"__bytes__", 1}, {"b", 2}}), "{\"__bytes__\":1,\"b\":2}"},
         RoundTrip{"map_tag_key_among_others", Value(ValueMap{{"__map__", Value::bytes(QByteArray("\x00\xff\x10", 3))}, {"b", 1}}),
                   "{\"__map__\":{\"__bytes__\":\"AP8Q\"},\"b\":1}"},
-        RoundTrip{"escapes", Value("\x01/\\\t\r\b\f\U0001F600"), "\"\\u0001/\\\\\\t\\r\\b\\f\U0001F600\""}),
+        RoundTrip{"escapes", Value("\x01/\\\t\r\b\f\U0001F600"), "\"\\u0001/\\\\\\t\\r\\b\\f\U0001F600\""},
+        RoundTrip{"maps_looking_like_map_tags", Value(ValueMap{{"__map__", ValueMap{{"__map__", 1}}}}),
+                  "{\"__map__\":{\"__map__\":{\"__map__\":{\"__map__\":1}}}}"},
+        RoundTrip{"map_tag_body_among_others", Value(ValueMap{{"__map__", ValueMap{{"__bytes__", "x"}}}, {"b", 1}}),
+                  "{\"__map__\":{\"__map__\":{\"__bytes__\":\"x\"}},\"b\":1}"},
+        RoundTrip{"byte_order_mark_in_text", Value(utf16(u"\uFEFF\n\uFEFFa\uFEFF")), "\"\xEF\xBB\xBF\\n\xEF\xBB\xBF" "a\xEF\xBB\xBF\""},
+        RoundTrip{"byte_order_mark_in_key", Value(ValueMap{{utf16(u"\uFEFFk"), ValueMap{{utf16(u"\uFEFF"), 1}}}}),
+                  "{\"\xEF\xBB\xBFk\":{\"\xEF\xBB\xBF\":1}}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonCodec, NanRoundTripsAsNan) {
@@ -92,6 +102,44 @@ TEST(JsonCodec, TheLastOfRepeatedKeysHoldsInTheFirstPlace) {
     EXPECT_EQ(read.toMap().find("a")->toInt(), 3);
 }
 
+// The key check is by hash above a few keys; the last of repeated keys still holds in the first place.
+TEST(JsonCodec, ReadsAnObjectOfManyKeysInOnePass) {
+    QByteArray json = "{";
+    for (int i = 0; i < 100000; ++i) json += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+    json += "\"k7\":-1,\"k99999\":-2}";
+    const ValueMap read = fromJson(json).toMap();
+    ASSERT_EQ(read.size(), 100000u);
+    EXPECT_EQ(read.begin()->first, "k0");
+    EXPECT_EQ((read.begin() + 7)->first, "k7");
+    EXPECT_EQ((read.begin() + 7)->second.toInt(), -1);
+    EXPECT_EQ((read.end() - 1)->second.toInt(), -2);
+    EXPECT_EQ((read.end() - 2)->second.toInt(), 99998);
+}
+
+// Whether a map tag's body is a plain map shows only after it; each level is still read once.
+TEST(JsonCodec, ReadsNestedMapTagsOnce) {
+    QByteArray plain = "{\"a\":1}", single = "1";
+    Value expectedPlain(ValueMap{{"a", 1}}), expectedSingle(1);
+    for (int i = 0; i < 120; ++i) {
+        plain = "{\"__map__\":" + plain + ",\"x\":1}";
+        expectedPlain = Value(ValueMap{{"__map__", expectedPlain}, {"x", 1}});
+        single = "{\"__map__\":{\"__map__\":" + single + "}}";
+        expectedSingle = Value(ValueMap{{"__map__", expectedSingle}});
+    }
+    EXPECT_TRUE(fromJson(plain) == expectedPlain);
+    EXPECT_TRUE(fromJson(single) == expectedSingle);
+}
+
+TEST(JsonCodec, ARealTooSmallForADoubleReadsAsZeroWhateverItsSpelling) {
+    const std::string zeros(400, '0');
+    for (const std::string& json : {std::string("1e-400"), "0." + zeros + "1e+10", "1" + zeros + "e-800", std::string("-1e-400")}) {
+        const Value read = fromJson(QByteArray::fromStdString(json));
+        ASSERT_TRUE(read.isDouble()) << json;
+        EXPECT_EQ(read.toDouble(), 0.0) << json;
+        EXPECT_EQ(std::signbit(read.toDouble()), json[0] == '-') << json;
+    }
+}
+
 TEST(JsonCodec, ReadsEscapesAndSurrogatePairs) {
     EXPECT_EQ(fromJson(R"("\u00e9\ud83d\ude00\/")").toString(), QString::fromUtf8("\u00e9\U0001F600/"));
 }
@@ -108,6 +156,12 @@ struct Malformed {
     const char* json;
     const char* messagePart;
 };
+
+// 1 and 400 zeros, then e-1: 1e399.
+const char* tooBigByItsDigits() {
+    static const std::string json = "1" + std::string(400, '0') + "e-1";
+    return json.c_str();
+}
 
 class JsonMalformed : public ::testing::TestWithParam<Malformed> {};
 
@@ -131,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"bad_utf8", "\"\xff\"", "malformed JSON"},
         Malformed{"integer_too_big", "18446744073709551615", "integer within 64 bits"},
         Malformed{"integer_beyond_unsigned", "18446744073709551616", "integer within 64 bits"},
-        Malformed{"real_too_big", "1e400", "malformed JSON"},
+        Malformed{"real_too_big", "1e400", "number out of range"},
+        Malformed{"real_too_big_by_its_digits", tooBigByItsDigits(), "number out of range"},
+        Malformed{"real_too_big_after_its_point", "-0.0000001e320", "number out of range"},
         Malformed{"lone_surrogate", "\"\\ud800\"", "malformed JSON"},
         Malformed{"encoded_surrogate", "\"\xed\xa0\x80\"", "malformed JSON"},
         Malformed{"control_character", "\"a\tb\"", "malformed JSON"},
@@ -145,12 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"geopoint_not_number", "{\"__geopoint__\":{\"latitude\":\"a\",\"longitude\":1}}", "number"},
         Malformed{"double_tag_word", "{\"__double__\":\"nan\"}", "NaN"},
         Malformed{"map_tag_not_object", "{\"__map__\":[1]}", "expected an object"},
-        Malformed{"nested_error_path", "{\"a\":[0,{\"__bytes__\":2}]}", "$.a[1].__bytes__"}),
+        Malformed{"nested_error_path", "{\"a\":[0,{\"__bytes__\":2}]}", "$.a[1].__bytes__"},
+        Malformed{"tag_in_map_tag_among_others", "{\"__map__\":{\"__bytes__\":2},\"b\":1}", "$.__map__.__bytes__"},
+        Malformed{"tag_in_nested_map_tag", "{\"__map__\":{\"__map__\":{\"__bytes__\":2}}}", "$.__map__.__map__.__bytes__"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonCodec, RejectsExcessiveNesting) {
     QByteArray deep = QByteArray(1000, '[') + QByteArray(1000, ']');
     EXPECT_THROW(fromJson(deep), JsonError);
+    EXPECT_THROW(fromJson(QByteArray("{\"__map__\":").repeated(100000)), JsonError);
 }
 
 TEST(JsonCodec, JsonErrorIsARuntimeError) {

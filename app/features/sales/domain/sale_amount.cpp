@@ -1,6 +1,7 @@
 #include "app/features/sales/domain/sale_amount.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -65,13 +66,20 @@ std::optional<SaleAmount> addSaleAmounts(const SaleAmount& a, const SaleAmount& 
     return sum;
 }
 
-std::int64_t toCents(const SaleAmount& amount) {
-    if (amount.scale <= 2) return std::int64_t(amount.mantissa * pow10(2 - amount.scale));
-    const __int128 divisor = pow10(amount.scale - 2);
-    const __int128 magnitude = amount.mantissa < 0 ? -amount.mantissa : amount.mantissa;
-    __int128 cents = magnitude / divisor;
-    if ((magnitude % divisor) * 2 >= divisor) ++cents;
-    return std::int64_t(amount.mantissa < 0 ? -cents : cents);
+std::optional<std::int64_t> toCents(const SaleAmount& amount) {
+    __int128 cents = 0;
+    if (amount.scale <= 2) {
+        cents = amount.mantissa * pow10(2 - amount.scale);
+    } else {
+        const __int128 divisor = pow10(amount.scale - 2);
+        const __int128 magnitude = amount.mantissa < 0 ? -amount.mantissa : amount.mantissa;
+        cents = magnitude / divisor;
+        if ((magnitude % divisor) * 2 >= divisor) ++cents;
+        if (amount.mantissa < 0) cents = -cents;
+    }
+    if (cents > std::numeric_limits<std::int64_t>::max() || cents < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return std::int64_t(cents);
 }
 
 QString centsText(std::int64_t cents) {

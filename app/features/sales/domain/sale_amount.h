@@ -17,8 +17,9 @@ struct SaleAmount {
 std::optional<SaleAmount> parseSaleAmount(QStringView priceText);
 // The exact sum; nothing when it would no longer fit.
 std::optional<SaleAmount> addSaleAmounts(const SaleAmount& a, const SaleAmount& b);
-// Rounded to whole cents, halves away from zero (as a two-decimal text form rounds).
-std::int64_t toCents(const SaleAmount& amount);
+// Rounded to whole cents, halves away from zero (as a two-decimal text form rounds); nothing when
+// the cents do not fit a 64-bit integer.
+std::optional<std::int64_t> toCents(const SaleAmount& amount);
 // The shortest decimal form with at least one decimal digit: 35000 -> "350.0", 9950 -> "99.5",
 // 2001 -> "20.01".
 QString centsText(std::int64_t cents);

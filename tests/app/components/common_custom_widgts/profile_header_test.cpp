@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/common_custom_widgts/profile_header.h"
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
 #include "tests/support/test_support.h"
@@ -47,8 +50,26 @@ TEST(ProfileHeader, SmallerTextsBelowFourHundredWide) {
         window.show();
         EXPECT_EQ(header->name()->font().pixelSize(), name) << width;
         EXPECT_EQ(header->subtitle()->font().pixelSize(), subtitle) << width;
-        EXPECT_TRUE(header->subtitle()->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
+}
+
+TEST(ProfileHeader, ALongAddressEndsInAnEllipsisAndCanStillBeCopiedWhole) {
+    const QString address = "maria.ionescu.long.address@palvo-gym.example.com";
+    QWidget window;
+    window.resize(420, 200);
+    auto* header = new ProfileHeader({.name = "Maria Ionescu", .subtitle = address, .loader = nullptr}, &window);
+    header->setGeometry(0, 0, 420, 150);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_LT(header->subtitle()->width(), header->subtitle()->fontMetrics().horizontalAdvance(address));
+    EXPECT_TRUE(header->subtitle()->shownText().endsWith(QChar(0x2026))) << header->subtitle()->shownText().toStdString();
+    EXPECT_EQ(header->subtitle()->toolTip(), address);
+    EXPECT_LE(header->subtitle()->geometry().right(), header->contentsRect().right());
+
+    QApplication::clipboard()->clear();
+    header->subtitle()->setFocus();
+    QTest::keySequence(header->subtitle(), QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), address);
 }
 
 TEST(SubFeaturePresentationContainer, WithoutAHeightIs140LowerThanTheWindowAndFollowsIt) {

@@ -12,6 +12,7 @@
 #include "app/core/common_datasources/change_profile_field_datasource/change_profile_data_api.h"
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -219,6 +220,26 @@ TEST_F(ProfileFieldDialog, DateTextsThatAreNotDatesWriteNothing) {
     EXPECT_EQ(errorLogs().filter("Error while update data for key date_of_birth with value 5/3/1990\nError ").size(), 1);
     await(ChangeProfileDataApi::shared().updateProfileDataApi("05.03.1990", "date_of_birth", false, "a1"));
     EXPECT_EQ(stored("admins/a1", "date_of_birth"), Value(Timestamp{QDateTime(QDate(1990, 3, 5), QTime(0, 0)).toSecsSinceEpoch(), 0}));
+}
+
+TEST_F(ProfileFieldDialog, TextTypedAtOnceLandsInTheField) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        QString key, initial, typed, expected;
+    } cases[] = {{"city", "Cluj", "x", "Clujx"}, {"phone_number", "+40721234", "567", "+40721234567"}};
+    for (const auto& c : cases) {
+        AlertDialogProfile* dialog =
+            openFromRow({.source = "Profile", .fieldKey = c.key, .label = c.key, .initialTextValue = c.initial, .uid = "a1"});
+        ASSERT_NE(dialog, nullptr) << c.key.toStdString();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << c.key.toStdString();
+        QTest::keyClick(focused, Qt::Key_End);
+        QTest::keyClicks(focused, c.typed);
+        EXPECT_EQ(dialog->input()->value(), c.expected) << c.key.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    }
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ TEST_F(SharedControllers, RightsComeFromTheLastEntryOfTheCurrentGym) {
     EXPECT_EQ(AdminRestrictionController::instance().getCurrentGymModel().code, 2);
 }
 
+TEST_F(SharedControllers, ARightOfTheWrongKindCountsAsAbsentAndIsLogged) {
+    user().admin.set(adminIn("Central", QList{ValueMap{{"name", "Central"}, {"blockCheckInView", "yes"}, {"blockSales", true},
+                                                       {"code", "seven"}}}));
+    GymAdminEntryModel rights;
+    ASSERT_NO_THROW(rights = AdminRestrictionController::instance().getCurrentGymModel());
+    EXPECT_EQ(rights.blockSales, true);
+    EXPECT_FALSE(rights.blockCheckInView.has_value());
+    EXPECT_FALSE(rights.code.has_value());
+    EXPECT_EQ(rights.name, "Central");
+    EXPECT_EQ(errorLogs().filter("blockCheckInView").size(), 1);
+    EXPECT_EQ(errorLogs().filter("\"code\"").size(), 1);
+}
+
 TEST_F(SharedControllers, PrincipalGymIsNamedByTheLastPrincipalLocation) {
     auto gym = [](std::optional<QString> name, std::int64_t code) {
         GymFullModel model;

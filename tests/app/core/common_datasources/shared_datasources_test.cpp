@@ -82,6 +82,10 @@ TEST_F(SharedDatasources, GetAllGymsSkipsAMalformedGymInsteadOfFailingForAll) {
     EXPECT_EQ(names(await(CollectFullGymApi::shared().collectAndSortGivenGyms({"B gym", "A gym", "B gym", "Z"}))),
               QStringList({"A gym", "B gym"}));
     EXPECT_EQ(logs.filter("Collected gyms -> [B gym, A gym, B gym, Z]").size(), 1);
+
+    // Asked for by name, the malformed gym fails the whole collection: a group is never taken in part.
+    EXPECT_THROW(await(CollectFullGymApi::shared().collectAndSortGivenGyms({"A gym", "C gym"})), GymsReadError);
+    EXPECT_EQ(shownNotice(), "Warning / Something went wrong");
 }
 
 TEST_F(SharedDatasources, GetAllGymsPassesAFailedReadOnAfterItsNotice) {

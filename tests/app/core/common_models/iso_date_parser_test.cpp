@@ -1,3 +1,4 @@
+#include "app/core/common_models/admin_model.h"
 #include "app/core/common_models/iso_date_parser.h"
 #include "model_test_support.h"
 
@@ -60,6 +61,33 @@ TEST(IsoDateParser, LocalAndUtcTextsOfTheRegistrationDates) {
     // 10:00 UTC is noon in Bucharest (winter time).
     EXPECT_EQ(parseIsoDateTime("2024-03-05T10:00:00Z")->toQDateTime().toLocalTime().time().hour(), 12);
     EXPECT_NE(parseIsoDateTime("2024-03-05T00:00:00Z"), parseIsoDateTime("2024-03-05T00:00:00"));
+}
+
+TEST(IsoDateParser, AWallTimeTheClocksSkippedMovesPastTheGap) {
+    // On 31 March 2024 Bucharest went from 03:00 straight to 04:00.
+    const struct {
+        const char* text;
+        const char* read;
+    } cases[] = {{"2024-03-31T03:30:00", "2024-03-31T04:30:00.000"},
+                 {"2024-03-31T03:00", "2024-03-31T04:00:00.000"},
+                 {"2024-03-31T02:59:59.5", "2024-03-31T02:59:59.500"},
+                 {"2024-03-31T04:00", "2024-03-31T04:00:00.000"},
+                 {"2024-10-27T03:30", "2024-10-27T03:30:00.000"}};  // the hour that comes twice: the first
+    for (const auto& c : cases) {
+        const std::optional<DateTime> read = parseIsoDateTime(c.text);
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->toIso8601(), c.read) << c.text;
+    }
+    EXPECT_EQ(parseIsoDateTime("2024-03-31T03:30")->toTimestamp().seconds,
+              QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch());
+
+    // An administrator registered in that hour can be read, so can sign in.
+    ValueMap admin{{"email", "a@palvo.test"}, {"name", "Ana"}, {"user_ID", "uid-1"}, {"date_of_birth", Value()},
+                   {"phone_number", Value()}, {"city", Value()}, {"job_description", Value()}, {"deviceToken", Value()},
+                   {"localeCode", Value()}, {"date_of_registration", "2024-03-31T03:30:00"}, {"is_admin", true},
+                   {"onboarded", true}, {"is_approved", true}, {"isSuperAdmin", Value()}, {"current_gym", Value()},
+                   {"image_source", Value()}, {"imagePath", Value()}, {"gym_subscriptions", Value()}};
+    EXPECT_NO_THROW(AdminModel::fromDocument(admin, "admins/uid-1"));
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 
 namespace {
 
-// The build scrambles the settings' parameters into the library and writes them plainly into
-// data/deployment.json; a set built from the library gives back exactly those.
+QByteArray builtFile(const char* name) {
+    QFile file(palvo::test::buildDir() + "/data/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The build scrambles the drawn parameters into the library and gives them plainly only to the local
+// services' secrets file; a set built from the library gives back exactly those.
 TEST(PalvoConfigParams, ProductionGivesTheDeploymentsValuesInFieldOrder) {
-    QFile file(palvo::test::buildDir() + "/data/deployment.json");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto plain = QJsonDocument::fromJson(file.readAll()).object().value("parameters").toObject();
+    const auto plain = QJsonDocument::fromJson(builtFile("service_secrets.json")).object();
     ASSERT_EQ(plain.size(), 11);
 
     const auto params = PalvoConfigParams::production();
@@ -29,6 +32,19 @@ TEST(PalvoConfigParams, ProductionGivesTheDeploymentsValuesInFieldOrder) {
     for (const auto& [name, value] : fields) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(value == plain.value(name).toString()) << "differs from the deployment's value";
+    }
+}
+
+// The settings that travel beside the library hold addresses only: no parameter, under any key.
+TEST(PalvoConfigParams, TheBuiltSettingsHoldNoParameter) {
+    const QByteArray settings = builtFile("deployment.json");
+    ASSERT_FALSE(settings.isEmpty());
+    EXPECT_FALSE(QJsonDocument::fromJson(settings).object().contains("parameters"));
+    const auto plain = QJsonDocument::fromJson(builtFile("service_secrets.json")).object();
+    for (const char* secret : {"updatePaymentToken", "getMembersToken", "apiKey", "privateToken", "cloudFunctionsToken"}) {
+        const QByteArray value = plain.value(secret).toString().toUtf8();
+        ASSERT_GE(value.size(), 20) << secret;
+        EXPECT_FALSE(settings.contains(value)) << secret << " is in data/deployment.json";
     }
 }
 

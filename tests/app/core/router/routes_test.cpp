@@ -6,6 +6,10 @@
 #include "app/core/common_controllers/out_of_signal_controller.h"
 #include "app/core/router/route_flags.h"
 #include "app/core/router/routes.h"
+#include "app/features/application/domain/load_application_repository.h"
+#include "app/features/application/presentation/controller/load_application_controller.h"
+#include "app/features/application/presentation/pages/load_application_page.h"
+#include "app/localization/app_localizations.h"
 #include "platform/auth/auth.h"
 #include "platform/connectivity/connectivity.h"
 #include "platform/navigation/navigator.h"
@@ -47,6 +51,23 @@ TEST_F(Routes, TableHasTheSixRoutesInOrder) {
     for (const auto& name : PalvoRoutes::names()) EXPECT_TRUE(navigator.hasRoute(name)) << name.toStdString();
 }
 
+// The loading screen's outside world, never asked: the page is built, not shown.
+class IdleLoading : public LoadApplicationRepository {
+public:
+    QCoro::Task<palvo::AdminModel> loadUsersState() override { co_return palvo::AdminModel(); }
+    QCoro::Task<palvo::ConfigFileModel> getConfigFile() override {
+        co_return palvo::ConfigFileModel::fromJson(palvo::ConfigFileModel::defaultJson());
+    }
+};
+
+TEST_F(Routes, TheFirstRouteBuildsTheLoadingScreenItself) {
+    palvo::controllers().put<LoadApplicationController>(std::make_unique<LoadApplicationController>(
+        std::make_shared<LoadApplicationState>(), std::make_shared<IdleLoading>()));
+    navigator.pushNamed("/");
+    EXPECT_NE(qobject_cast<LoadApplicationPage*>(navigator.currentPage()), nullptr)
+        << navigator.currentPage()->metaObject()->className();
+}
+
 TEST_F(Routes, FirstPageNeedsNoRedirect) {
     EXPECT_EQ(navigator.resolve("/"), "/");
     EXPECT_FALSE(RouteFlags::redirectedOnce);
@@ -76,11 +97,31 @@ TEST_F(Routes, GuardStopsOnlyTheDashboard) {
     for (const auto& c : cases) EXPECT_EQ(navigator.resolve(c.route), c.signedIn) << c.route;
 }
 
-TEST_F(Routes, ConnectivityEventMarksTheAppLoadedAndShowsNoPage) {
-    connectivity.set({palvo::ConnectivityKind::None});
+TEST_F(Routes, ConnectivityEventMarksTheAppLoaded) {
+    connectivity.set({palvo::ConnectivityKind::Wifi});
     EXPECT_TRUE(RouteFlags::appLoaded);
-    EXPECT_EQ(navigator.depth(), 0);
     EXPECT_EQ(navigator.resolve("/profile"), "/profile");
+}
+
+// Losing the connection covers the console with the out-of-signal page; its return uncovers the page
+// the administrator was on, without any action of theirs.
+TEST_F(Routes, OutOfSignalPageCoversTheConsoleWhileTheConnectionIsLost) {
+    palvo::Navigator::setRoot(&navigator);
+    palvo::registerAppLocalizations(QLocale("en_US"));
+    RouteFlags::appLoaded = true;
+    // A page that needs no controllers stands for the one the administrator was on.
+    navigator.pushNamed("/something-went-wrong");
+
+    connectivity.set({palvo::ConnectivityKind::None});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong", "/out-of-signal"}));
+    connectivity.set({palvo::ConnectivityKind::None});
+    EXPECT_EQ(navigator.depth(), 2) << "shown once";
+
+    connectivity.set({palvo::ConnectivityKind::Ethernet});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong"}));
+    connectivity.set({palvo::ConnectivityKind::Wifi});
+    EXPECT_EQ(navigator.routeStack(), QStringList({"/something-went-wrong"})) << "a change of kind moves nothing";
+    palvo::Navigator::setRoot(nullptr);
 }
 
 TEST_F(Routes, SignInStateFollowsTheAuthenticationClient) {

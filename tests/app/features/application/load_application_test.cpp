@@ -75,12 +75,14 @@ TEST_F(LoadApplication, ExchangeRepliesThatCannotSignInLeaveTheSignInScreen) {
         const char* name;
         std::function<void(ValueMap&)> edit;
         bool signsIn;
-        QString stored;  // "<old>" for the token stored before
+        QString stored;  // "<old>" for the token stored before, "<renewed>" for the one the exchange gave
     };
     const Case cases[] = {
         // The service refuses the token: its answer has no "customToken".
         {"refused", [](ValueMap& m) { m = ValueMap{{"success", false}, {"message", "INVALID_REFRESH_TOKEN"}}; }, false, "<old>"},
-        {"no custom token", [](ValueMap& m) { m.remove("customToken"); }, false, "<old>"},
+        // The exchange renewed the token and so used the old one up: the renewed one is kept.
+        {"no custom token", [](ValueMap& m) { m.remove("customToken"); }, false, "<renewed>"},
+        {"custom token the sign-in refuses", [](ValueMap& m) { m.set("customToken", "forged"); }, false, "<renewed>"},
         {"custom token of another kind", [](ValueMap& m) { m.set("customToken", 42); }, false, "<old>"},
         // Signed in, but nothing to keep: the empty text is stored and the next start asks again.
         {"no refresh token", [](ValueMap& m) { m.remove("refreshToken"); }, true, ""},
@@ -94,7 +96,12 @@ TEST_F(LoadApplication, ExchangeRepliesThatCannotSignInLeaveTheSignInScreen) {
         await(controller->loadApp());
         EXPECT_EQ(signedIn(), c.signsIn);
         EXPECT_EQ(settledRoute(), c.signsIn ? "/dashboard" : "/authentication");
-        EXPECT_EQ(storedToken(), c.stored == "<old>" ? old : c.stored);
+        if (c.stored == "<renewed>") {
+            EXPECT_NE(storedToken(), old);
+            EXPECT_FALSE(storedToken().isEmpty());
+        } else {
+            EXPECT_EQ(storedToken(), c.stored == "<old>" ? old : c.stored);
+        }
         EXPECT_TRUE(shownNotice().isEmpty());
         if (signedIn()) await(auth->signOut());
     }
@@ -103,6 +110,23 @@ TEST_F(LoadApplication, ExchangeRepliesThatCannotSignInLeaveTheSignInScreen) {
     await(controller->loadApp());
     EXPECT_EQ(exchangeAttempts(), attempts);
     EXPECT_EQ(settledRoute(), "/authentication");
+}
+
+TEST_F(LoadApplication, ATokenRenewedBeforeAFailedSignInStillSignsInAtTheNextStart) {
+    useAlternate();
+    rewriteReply = [](const QString&, services::HttpReply& reply) {
+        editJsonReply(reply, [](ValueMap& m) { m.set("customToken", "forged"); });
+    };
+    storeToken(refreshTokenFor(kAdminUid));
+    await(controller->loadApp());
+    EXPECT_FALSE(signedIn());
+    EXPECT_EQ(settledRoute(), "/authentication");
+
+    rewriteReply = nullptr;
+    navigator->pushNamed("/");
+    await(controller->loadApp());
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(settledRoute(), "/dashboard");
 }
 
 TEST_F(LoadApplication, AnAccountWithoutAdministratorDocumentEndsSignedOutWithTheTokenCleared) {

@@ -89,6 +89,15 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
          editing(kSignInPath, [](ValueMap& m) { m["data"].toMap().set("refreshToken", ""); }), wrong},
         {"exchange refused", kAdminEmail, kAdminPassword,
          editing(kExchangePath, [](ValueMap& m) { m = ValueMap{{"success", false}}; }), wrong},
+        // The sign-in answered, then the network went before the exchange.
+        {"exchange unreachable", kAdminEmail, kAdminPassword,
+         [this] {
+             useAlternate();
+             rewriteReply = [this](const QString& path, services::HttpReply&) {
+                 if (path == kSignInPath) useEndpoints({{"cloudFunctions", "http://127.0.0.1:1"}});
+             };
+         },
+         unreachable},
         {"credential not writable", kAdminEmail, kAdminPassword, [this] { credentials->failWrites = true; }, wrong},
     };
     for (const Case& c : cases) {
@@ -109,7 +118,8 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
         ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
         EXPECT_EQ(shownNotice(), c.notice);
         // Only a sign-in that handed out a refresh token goes on to the exchange.
-        const bool exchanges = QString(c.name) == "exchange refused" || QString(c.name) == "credential not writable";
+        const bool exchanges = QString(c.name) == "exchange refused" || QString(c.name) == "credential not writable" ||
+                               QString(c.name) == "exchange unreachable";
         EXPECT_EQ(exchangeAttempts() - attempts, exchanges ? 1 : 0);
         // Let the notice run its time, so the next case's is the one on show.
         clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);

@@ -5,6 +5,10 @@
 #include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
 #include "tests/app/features/members/members_fixture.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 namespace palvo::test {
 namespace {
 
@@ -149,6 +153,21 @@ TEST_F(AddMemberTest, AGroupWithoutPrincipalGymWritesNothing) {
     EXPECT_TRUE(entriesOf("m-ana").empty());
 }
 
+TEST_F(AddMemberTest, AGroupWithAGymThatCannotBeReadWritesNothing) {
+    ValueMap broken = read("gyms/" + kThirdGym);
+    broken.set("hasSales", "yes");
+    store("gyms/" + kThirdGym, broken);
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
+    signIn();
+    const ValueMap before = read("users/m-ana");
+    enrol("m-ana@example.test");
+    EXPECT_EQ(read("users/m-ana"), before);
+    EXPECT_EQ(*read("gyms/" + kGym).find("members"), Value(ValueArray{}));
+    EXPECT_EQ(shownNotice(), "Warning / Something went wrong");
+    EXPECT_EQ(waitingNotices(), 0) << "one notice, and no success after it";
+    EXPECT_TRUE(sentBodies.isEmpty());
+}
+
 TEST_F(AddMemberTest, AnAdministratorWhoMayNotAddMembersGetsNoButtonAndNoEnrolment) {
     store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
     signIn(kGym, ValueMap{{"blockAddMember", true}});
@@ -203,6 +222,28 @@ TEST_F(AddMemberTest, LocaleQuotesAndAnUnreachableHost) {
     enrol("m-de@example.test");
     EXPECT_EQ(shownNotice(), "Great / User was subscribed to gym");
     EXPECT_EQ(*read("users/m-de").find("current_gym"), Value(quoted));
+}
+
+TEST_F(AddMemberTest, AnEnrolmentTypedIntoTheFormLeavesItEmptyAndClean) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
+    signIn();
+    AddMemberViewWidget form(window.get());
+    form.show();
+    settle();
+    QTest::keyClicks(form.emailField()->findChild<QLineEdit*>(), "m-ana@example.test");
+    EXPECT_EQ(form.emailField()->errorText(), "");
+    auto* add = form.findChild<QWidget*>("addMemberButton");
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dashboardState().isAddingMember.value() && !shownNotice().isEmpty(); }));
+    settle();
+    EXPECT_EQ(shownNotice(), "Great / User was subscribed to gym");
+    EXPECT_EQ(form.emailField()->value(), "");
+    EXPECT_EQ(form.emailField()->errorText(), "") << "a success leaves the form clean";
+
+    // The next address is checked as it is typed, as before.
+    QTest::keyClicks(form.emailField()->findChild<QLineEdit*>(), "m-ion@");
+    EXPECT_EQ(form.emailField()->errorText(), "This field requires a valid email address.");
 }
 
 TEST(LanguageNotificationTexts, ChosenByTheExactLanguageCode) {

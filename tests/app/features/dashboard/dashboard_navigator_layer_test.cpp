@@ -80,6 +80,37 @@ TEST_F(DashboardScreenTest, TheCountAndTodaysListFollowTheStore) {
                                        layer->findChild<QLabel*>("todayCount")->text() == "2"; }));
 }
 
+TEST_F(DashboardScreenTest, TheSubscriptionListKeepsItsPlaceWhenATypeIsEdited) {
+    GymFullModel gym;
+    gym.name = QStringLiteral("Alpha");
+    gym.hasMultipleSubscriptions = true;
+    QList<ValueMap> types;
+    for (int i = 0; i < 12; ++i)
+        types << ValueMap{{"title", QString("Type %1").arg(i)}, {"price", "100 RON"}, {"days", 30}, {"subscriptionCode", QString("c-%1").arg(i)}};
+    gym.subscriptionTypes = types;
+    await(Firestore::instance().doc("gyms/Alpha").set(gym.toJson()));
+    signIn("Alpha");
+    show();
+    await(dashboard().changeDetailsSelection(1));
+    const auto list = [&] { return named("middlePanel")->findChild<QScrollArea*>(); };
+    ASSERT_TRUE(waitUntil([&] { return list() && list()->verticalScrollBar()->maximum() > 0; }));
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum() / 2);
+    const int position = list()->verticalScrollBar()->value();
+    ASSERT_GT(position, 0);
+
+    types[7].set("price", "120 RON");
+    gym.subscriptionTypes = types;
+    await(Firestore::instance().doc("gyms/Alpha").set(gym.toJson()));
+    const auto shows = [&](const QString& text) {
+        for (const QLabel* label : named("middlePanel")->findChildren<QLabel*>())
+            if (label->text() == text) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows("120 RON"); }));
+    settle();
+    EXPECT_EQ(list()->verticalScrollBar()->value(), position);
+}
+
 TEST_F(DashboardScreenTest, TodaysListRedrawsInPlaceKeepingItsCardsAndScrollPosition) {
     for (int i = 0; i < 30; ++i)
         write("Alpha", QString("m%1").arg(i), checkIn(QString("Member %1").arg(i), "08:00", {}, i + 1));

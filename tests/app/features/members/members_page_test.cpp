@@ -22,6 +22,8 @@
 #include <QListView>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -177,6 +179,40 @@ TEST_F(MembersPageTest, ThePartnersAddressIsEditedThroughTheFieldDialog) {
     settle();
     row = page->membersWidget()->memberPanel()->findChild<DisplayDataButton*>("partnerEmail");
     EXPECT_EQ(row->valueText()->text(), "dan@example.test");
+}
+
+TEST_F(MembersPageTest, AnEditKeepsWhereTheMemberPanelsWereScrolledTo) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday)}, {1}));
+    signIn();
+    window->resize(1280, 520);  // low enough for the page and the details to scroll
+    MembersNavigationLayerPage* page = showPage();
+    open(page, "m-ana");
+    const auto areaOf = [](QWidget* panel) { return panel ? panel->findChild<QScrollArea*>() : nullptr; };
+    const auto scrolled = [&] {
+        return QList<QScrollArea*>{areaOf(memberPage(page)), areaOf(page->membersWidget()->memberPanel())};
+    };
+    QList<int> positions;
+    for (QScrollArea* area : scrolled()) {
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return area->verticalScrollBar()->maximum() > 0; }));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2 + 1);
+        positions << area->verticalScrollBar()->value();
+    }
+
+    auto* row = page->membersWidget()->memberPanel()->findChild<DisplayDataButton*>("partnerEmail");
+    ASSERT_NE(row, nullptr);
+    row->onTapStandard();
+    settle();
+    auto* dialog = window->findChild<AlertDialogProfile*>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->input()->findChild<QLineEdit*>(), "dan@example.test");
+    dialog->submit();
+    ASSERT_TRUE(waitUntil([&] { return selected().state().user.value().partnerEmail == "dan@example.test"; }));
+    settle();
+    settle();
+    QList<int> after;
+    for (QScrollArea* area : scrolled()) after << (area ? area->verticalScrollBar()->value() : -1);
+    EXPECT_EQ(after, positions) << "member page, details panel";
 }
 
 TEST_F(MembersPageTest, TheRemovalQuestionRemovesTheMemberFromPageAndList) {

@@ -135,6 +135,35 @@ TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {
     EXPECT_EQ(sales(), 0u);
 }
 
+TEST_F(PaymentAndCheckInTest, AMemberWhoseTypeMatchesNoCardIsNotPaidWithThePreviousMembersType) {
+    ASSERT_EQ(*state().selectedSubscription.value().find("title"), Value("Gold"));
+    store("users/m-bob", memberDoc("m-bob", "Bob", ValueArray{entryFor(kGym, 1, kToday.addDays(-1), Value(), "Silver")},
+                                   ValueArray{1}));
+    await(selected().onSetSelectedIdEvent("m-bob"));
+    EXPECT_TRUE(state().selectedSubscription.value().empty());
+    EXPECT_FALSE(state().subscriptionCardColors.value().contains(QColor::fromRgba(0xFFD12026)));
+
+    // The gym sells one kind at a time, yet the type must be chosen first.
+    ASSERT_FALSE(dashboardState().gym.value().hasMultipleSubscriptions.value_or(false));
+    state().paymentPageController.jumpToPage(1);  // where the previous member's payment was
+    await(selected().onSwitchSelectedMemberPageEvent(2));
+    EXPECT_EQ(state().paymentPageController.page.value(), 0);
+
+    auto* page = new UpdatePaymentPage(selected(), window.get());
+    page->show();
+    state().selectedDates.set({midnight(0), midnight(30)});
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(sales(), 0u);
+
+    // Back on the cards: choosing one lets the payment go on with that type.
+    EXPECT_EQ(state().paymentPageController.page.value(), 0);
+    selected().onSelectSubscriptionEvent(1);
+    EXPECT_FALSE(selected().needsSubscriptionChoice());
+}
+
 TEST_F(PaymentAndCheckInTest, AnEmptySelectionOpensTheCalendarOnTodayAndSendsNothing) {
     // Extend on, the type's period off, then the calendar on again: no date is left.
     state().selectedSubscription.set(typeEntry("Gold", 30, 12));
@@ -211,7 +240,8 @@ TEST_F(PaymentAndCheckInTest, OneManualCheckInADayAndOnlyWhenRecorded) {
     EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(2));
     await(selected().onCheckInMemberEvent());
     EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1)) << "a second tap does nothing";
-    EXPECT_EQ(state().sessions.value(), 3) << "the page keeps the count it loaded";
+    EXPECT_EQ(state().sessions.value(), 2) << "the panel shows the count stored after the check-in";
+    EXPECT_EQ(state().gymEntry.value().last_check_in->date(), kToday);
 
     // A member whose id is empty is refused: the button never says "User checked in".
     state().isCheckedInToday.set(false);
@@ -221,6 +251,20 @@ TEST_F(PaymentAndCheckInTest, OneManualCheckInADayAndOnlyWhenRecorded) {
     await(selected().onCheckInMemberEvent());
     EXPECT_FALSE(state().isCheckedInToday.value());
     EXPECT_EQ(*read(day).find("numberOfAccess"), Value(1));
+}
+
+TEST_F(PaymentAndCheckInTest, AMemberWithoutAnEntryForTheGymIsNotCheckedInThere) {
+    store("users/m-bob", memberDoc("m-bob", "Bob", ValueArray{entryFor(kSecondGym, 2, kToday.addDays(5), 4)}, ValueArray{2}));
+    await(selected().onSetSelectedIdEvent("m-bob"));
+    state().isCheckedInToday.set(false);  // as the page of a member loaded for another gym would have it
+
+    await(selected().onCheckInMemberEvent());
+    EXPECT_FALSE(state().isCheckedInToday.value());
+    EXPECT_EQ(shownNotice(), "Warning / This member is not enrolled in this gym.");
+    EXPECT_FALSE(await(Firestore::instance().doc("gyms/" + kGym + "/check_in/14_03_2024").get()).exists());
+    EXPECT_TRUE(await(Firestore::instance().collection("gyms/" + kGym + "/check_in/14_03_2024/gym_access_entries").get()).empty());
+    EXPECT_EQ(*read("users/m-bob").find("gym_subscriptions"),
+              Value(ValueArray{entryFor(kSecondGym, 2, kToday.addDays(5), 4)}));
 }
 
 TEST_F(PaymentAndCheckInTest, SessionCounterAndApply) {

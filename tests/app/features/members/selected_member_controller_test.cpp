@@ -94,7 +94,7 @@ TEST_F(SelectedMemberTest, AnEditedFieldOfTheMemberShownReplacesTheMember) {
 }
 
 TEST_F(SelectedMemberTest, PanelsOpenOnceAndTheSameIndexChangesNothing) {
-    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday)}, {1}));
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {entryFor(kGym, 1, kToday, Value(), "Silver")}, {1}));
     select("m-ana");
     await(selected().onSwitchSelectedMemberPageEvent(1));
     await(selected().onSwitchSelectedMemberPageEvent(1));
@@ -102,6 +102,12 @@ TEST_F(SelectedMemberTest, PanelsOpenOnceAndTheSameIndexChangesNothing) {
     state().paymentPageController.page.set(0);
     await(selected().onSwitchSelectedMemberPageEvent(2));
     EXPECT_EQ(state().paymentPageController.page.value(), 1);  // one subscription choice: straight to the period
+
+    // A type that matches no card leaves nothing chosen: the cards come first.
+    store("users/m-bob", memberDoc("m-bob", "Bob", {entryFor(kGym, 1, kToday)}, {1}));
+    select("m-bob");
+    await(selected().onSwitchSelectedMemberPageEvent(2));
+    EXPECT_EQ(state().paymentPageController.page.value(), 0);
 }
 
 TEST_F(SelectedMemberTest, RemovalTakesOutEveryGymOfTheGroupAndKeepsTheOthers) {

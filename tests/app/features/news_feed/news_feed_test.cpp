@@ -144,6 +144,16 @@ TEST_F(NewsFeed, RemoveTakesEveryPostOfThatDateAndContentOnly) {
     EXPECT_EQ(*news[0].toMap().find("date"), at(2));
 }
 
+TEST_F(NewsFeed, AnEditThatMatchesNoPostFailsAndWritesNothing) {
+    // The post was edited or deleted from another console in the meantime.
+    storeArray("Alpha", "news", {post("hours", 3), post("other", 2)});
+    EXPECT_THROW(await(datasource().editPostFromGym("Alpha", "new", "hours", at(2))), FirestoreError);
+    EXPECT_FALSE(await(controller().editPostEvent("Alpha", "new", "gone", at(3))));
+    EXPECT_EQ(noticeMessage(), "The post could not be edited. Please try again.");
+    EXPECT_FALSE(controller().state().isSaving.value());
+    EXPECT_EQ(contents(stored("Alpha", "news")), QStringList({"hours", "other"}));
+}
+
 TEST_F(NewsFeed, NoWriteCreatesAGymThatDoesNotExist) {
     EXPECT_THROW(create("Nowhere", "x"), FirestoreError);
     EXPECT_THROW(await(datasource().editPostFromGym("Nowhere", "y", "x", at(1))), FirestoreError);

@@ -198,6 +198,18 @@ TEST_F(Profile, SwitchingGymsStoresItRestartsTheFeedsAndResetsTheDashboardPage) 
     EXPECT_TRUE(waitUntil([&] { return dashboard().state().activeMembers.value() == 2; }));
 }
 
+TEST_F(Profile, SwitchingGymsClosesTheMemberOfTheOldGym) {
+    signInAs(kAdminEmail);
+    SelectedMemberState& member = controllers().find<SelectedMemberController>().state();
+    member.selectedId.set("m-ana");
+    member.memberPageIndex.set(3);
+
+    await(profile().changeGymEvent("North"));
+    settle();
+    EXPECT_TRUE(member.selectedId.value().isEmpty()) << "no page of a Central member beside North's list";
+    EXPECT_EQ(member.memberPageIndex.value(), 0);
+}
+
 TEST_F(Profile, TappingTheCurrentGymChangesNothing) {
     signInAs(kAdminEmail);
     profile().state->gymSelectorController.isExpanded.set(true);

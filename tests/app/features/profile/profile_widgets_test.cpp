@@ -8,7 +8,9 @@
 #include "app/core/cache_manager/account_secure_storage.h"
 #include "app/features/profile/data/datasource/profile_datasource.h"
 #include "app/features/profile/data/repository/profile_repository_impl.h"
+#include "app/components/common_custom_widgts/profile_header.h"
 #include "app/features/profile/presentation/controller/profile_controller.h"
+#include "app/features/profile/presentation/pages/profile_page.h"
 #include "app/features/profile/presentation/widgets/admin_details_view.h"
 #include "app/features/profile/presentation/widgets/select_gym_column.h"
 #include "app/features/profile/presentation/widgets/select_gym_container.h"
@@ -77,6 +79,17 @@ TEST_F(ProfileWidgets, DetailRowsShowOnlyFieldsWithValues) {
     settle();
     EXPECT_EQ(rowLabels(&view), QStringList({"name", "city"}));
     EXPECT_TRUE(view.findChildren<DisplayDataButton*>()[0]->options().editable);
+}
+
+TEST_F(ProfileWidgets, TheHeaderShowsTheNameAsStoredAfterAnEdit) {
+    setAdmin([](AdminModel& a) { a.name = "Ana"; a.email = "ana@palvo.test"; });
+    ProfilePage page;
+    EXPECT_EQ(page.header()->name()->text(), "Ana");
+    // The edit dialog writes the name and reads the administrator again.
+    setAdmin([](AdminModel& a) { a.name = "Ana Maria"; a.email = "ana@palvo.test"; });
+    settle();
+    EXPECT_EQ(page.header()->name()->text(), "Ana Maria");
+    EXPECT_EQ(page.header()->subtitle()->text(), "ana@palvo.test");
 }
 
 TEST_F(ProfileWidgets, SelectorListsTheCurrentGymFirstThenTheOthers) {

@@ -1,4 +1,5 @@
 // The Sales page's logic against the embedded store with a fixed clock (14 March 2024).
+#include "app/features/sales/presentation/widgets/current_month_preview_widget.h"
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 
 #include "platform/async/async.h"
@@ -102,6 +103,24 @@ TEST_F(SalesTest, AnEmptyMonthStepsBackOnceAcrossTheYear) {
     EXPECT_TRUE(s().statistics.value().payments->isEmpty());  // no second step back
     EXPECT_TRUE(s().cardPie.empty());
     EXPECT_EQ(s().subPageIndex.value(), 1);
+}
+
+TEST_F(SalesTest, AMonthChangeFromTwoPiesToOneShowsTheFirstPageAndItsDot) {
+    pay("3_2024", "p1", "10", "Card", "A", march(1));
+    pay("3_2024", "p2", "10", "Cash", "B", march(2));
+    pay("2_2024", "p3", "10", "Card", "A", QDateTime(QDate(2024, 2, 3), QTime(9, 0)));
+    await(sales().onInitSalesEvent());
+    CurrentMonthPreviewWidget preview(sales());
+    preview.resize(450, 900);
+    preview.show();
+    await(sales().switchPieChartPageViewEvent(1));  // the cash pie
+
+    await(sales().onChangeMonthEvent("2_2024"));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(s().piePageIndex.value(), 0);
+    EXPECT_EQ(s().piePageController.page.value(), 0);
+    EXPECT_EQ(preview.findChildren<QWidget*>("pieDotCurrent").size(), 1) << "the one pie's dot is current";
+    EXPECT_EQ(preview.findChildren<QWidget*>("pieDot").size(), 0);
 }
 
 TEST_F(SalesTest, CashOnlyMonthOpensTheCashList) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using palvo::SubscriptionPaymentEntryModel;
 
 namespace {
@@ -57,6 +59,25 @@ TEST(CardTotalWithBadPrices, LeavesThePriceOutAndKeepsThePayment) {
     EXPECT_EQ(sales.payments.size(), list.size());
     std::vector<SubscriptionPaymentEntryModel> absent{payment(std::nullopt, "Card"), payment("5", "Card")};
     EXPECT_EQ(SoldSubscriptionsDatasource::instance().calculatePaymentsByTransactionType(absent, "Card").totalCents, 500);
+}
+
+TEST(CardTotalWithHugePrices, NeverOverflowsIntoAGarbageFigure) {
+    // 10^17 RON is 10^19 cents, past what 64 bits hold; so is a sum of prices that each fit.
+    const struct {
+        const char* what;
+        QStringList prices;
+        std::int64_t cents;
+    } cases[] = {{"one price too large", {"100000000000000000 RON", "100 RON"}, 10000},
+                 {"too large negative", {"-100000000000000000", "5"}, 500},
+                 {"a sum too large", {"90000000000000000", "90000000000000000", "1"}, 9000000000000000100},
+                 {"the largest that fits", {"92233720368547758.07"}, std::numeric_limits<std::int64_t>::max()}};
+    for (const auto& c : cases) {
+        const SalesOfAKind sales = SoldSubscriptionsDatasource::instance().calculatePaymentsByTransactionType(cards(c.prices), "Card");
+        EXPECT_EQ(sales.totalCents, c.cents) << c.what;
+        EXPECT_GE(sales.totalCents, 0) << c.what;
+    }
+    EXPECT_FALSE(toCents(*parseSaleAmount(u"92233720368547758.08")));
+    EXPECT_EQ(toCents(*parseSaleAmount(u"-92233720368547758.08")), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(SalesOfAKind, KeepsOnlyTheExactKindInOrder) {

@@ -59,12 +59,14 @@ QCoro::Task<palvo::AdminModel> LoadApplicationDatasource::loadUsersState() {
     try {
         const QString stored = co_await _accountSecureStorage->getRefreshToken();
         if (stored.isEmpty()) co_return palvo::AdminModel();
-        const std::optional<palvo::AccessTokenResponse> reply = co_await getCustomToken(stored);
+        const std::optional<palvo::AccessTokenResponse> reply = (co_await getCustomToken(stored)).reply;
         if (!reply) co_return palvo::AdminModel();
+        // The exchange used the old token up: keep the renewed one before anything else can fail.
+        const QString renewed = reply->refreshToken.value_or(QString());
+        if (!renewed.isEmpty()) co_await _accountSecureStorage->setRefreshToken(renewed);
         const palvo::AuthUser user = co_await palvo::Auth::instance().signInWithCustomToken(reply->customToken.value_or(QString()));
         signedIn = true;
-        // The exchange used the old token up: keep the renewed one before anything else can fail.
-        co_await _accountSecureStorage->setRefreshToken(reply->refreshToken.value_or(QString()));
+        if (renewed.isEmpty()) co_await _accountSecureStorage->setRefreshToken(renewed);
         try {
             const std::optional<palvo::AdminModel> admin = co_await GetUserDataSource::instance().readAdmin(user.uid);
             if (admin) co_return *admin;
@@ -89,7 +91,8 @@ QCoro::Task<palvo::AdminModel> LoadApplicationDatasource::loadUsersState() {
     co_return palvo::AdminModel();
 }
 
-QCoro::Task<std::optional<palvo::AccessTokenResponse>> LoadApplicationDatasource::getCustomToken(QString refreshToken) {
+QCoro::Task<LoadApplicationDatasource::TokenExchange> LoadApplicationDatasource::getCustomToken(QString refreshToken) {
+    TokenExchange exchange;
     try {
         const QUrl url(palvo::DeploymentSettings::instance().endpoint("cloudFunctions") + kAccessTokenPath);
         // Built outside the co_await: braced lists inside it trip the compiler's coroutine support.
@@ -97,12 +100,13 @@ QCoro::Task<std::optional<palvo::AccessTokenResponse>> LoadApplicationDatasource
                                          {"Authorization", "Bearer " + _params.cloudFunctionsToken}};
         const QByteArray body = palvo::toJson(palvo::ValueMap{{"refreshToken", refreshToken}});
         const palvo::HttpResponse response = co_await _http.post(url, headers, body);
-        showLogsInfo("Get access token response: " + maskTokensInBody(response.body));
-        co_return palvo::AccessTokenResponse::fromJson(jsonObject(response));
+        exchange.unreachable = response.networkError;
+        if (!response.networkError) showLogsInfo("Get access token response: " + maskTokensInBody(response.body));
+        exchange.reply = palvo::AccessTokenResponse::fromJson(jsonObject(response));
     } catch (const std::exception& error) {
         showLogsError(QString("Error retrieving access token: ") + error.what());
     }
-    co_return std::nullopt;
+    co_return exchange;
 }
 
 QCoro::Task<palvo::ConfigFileModel> LoadApplicationDatasource::getConfigFile() {

@@ -25,14 +25,20 @@ public:
 
     // The administrator signed in with the stored token, or the empty model: no token stored, the
     // exchange or the cloud sign-in refused, the renewed token not storable, no administrator
-    // document (then signed out, and the stored token cleared). The renewed token is stored as soon
-    // as the sign-in succeeds, since the old one is used up. Throws SignInInterrupted, still signed
-    // in and with the renewed token kept, when the administrator document cannot be read just now.
+    // document (then signed out, and the stored token cleared). A renewed token is stored as soon as
+    // the exchange gives it, since the old one is used up by then. Throws SignInInterrupted, still
+    // signed in and with the renewed token kept, when the administrator document cannot be read just now.
     QCoro::Task<palvo::AdminModel> loadUsersState();
     // The remote configuration file, or the built-in default when it cannot be fetched or read.
     QCoro::Task<palvo::ConfigFileModel> getConfigFile();
-    // Exchanges a refresh token for a custom token (and a renewed refresh token); none on failure.
-    QCoro::Task<std::optional<palvo::AccessTokenResponse>> getCustomToken(QString refreshToken);
+    // The answer of a token exchange: none on failure, and whether the failure was that the service
+    // could not be reached (rather than a refusal).
+    struct TokenExchange {
+        std::optional<palvo::AccessTokenResponse> reply;
+        bool unreachable = false;
+    };
+    // Exchanges a refresh token for a custom token (and a renewed refresh token).
+    QCoro::Task<TokenExchange> getCustomToken(QString refreshToken);
 
 private:
     std::shared_ptr<AccountSecureStorage> _accountSecureStorage;

@@ -57,10 +57,11 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThrou
         const palvo::AuthenticationResponse account = readResponse(response.body);
         if (!account.refreshToken || account.refreshToken->isEmpty()) co_return AuthenticationResult::failed;
 
-        const auto exchanged = co_await _loadApplicationDatasource->getCustomToken(*account.refreshToken);
+        const LoadApplicationDatasource::TokenExchange exchange = co_await _loadApplicationDatasource->getCustomToken(*account.refreshToken);
+        const std::optional<palvo::AccessTokenResponse>& exchanged = exchange.reply;
         if (!exchanged) {
             showLogsError("Error while login\nError: the token exchange gave no answer");
-            co_return AuthenticationResult::failed;
+            co_return exchange.unreachable ? AuthenticationResult::unreachable : AuthenticationResult::failed;
         }
         co_await palvo::Auth::instance().signInWithCustomToken(exchanged->customToken.value_or(QString()));
         signedIn = true;

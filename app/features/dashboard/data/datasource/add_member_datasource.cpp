@@ -144,6 +144,9 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
                                stop.kind == EnrolmentStop::Kind::gymMissing ? &AppLocalizations::gym_not_found
                                                                             : &AppLocalizations::account_not_found);
         }
+    } catch (const palvo::GymsReadError& error) {
+        // The gyms' reader has shown its notice: nobody was enrolled.
+        showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
         palvo::raiseNotice(palvo::SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);

@@ -68,6 +68,8 @@ DashboardNavigatorLayer::DashboardNavigatorLayer(QWidget* parent) : QWidget(pare
     palvo::runDetached(hasAdmin ? controller.initStreams() : controller.onRefreshCallInDashboard(), QStringLiteral("Dashboard feeds"));
 }
 
+QSize DashboardNavigatorLayer::minimumSizeHint() const { return narrow_->minimumSizeHint(); }
+
 void DashboardNavigatorLayer::applyGates() {
     const bool approved = palvo::controllers().find<UserController>().admin.value().is_approved.value_or(false);
     const int width = windowWidth_ > 0 ? windowWidth_ : window()->width();

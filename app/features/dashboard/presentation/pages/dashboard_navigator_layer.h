@@ -15,6 +15,10 @@ public:
     // The page view: one slot per menu entry, filled when the page is first created.
     QStackedWidget* pageView() const { return pageView_; }
 
+    // Below the desktop width only the narrow-window text shows, so no page (however wide or tall, and
+    // even when hidden in the page view) holds the window larger than that text needs.
+    QSize minimumSizeHint() const override;
+
 private:
     void applyGates();
     void showPages();

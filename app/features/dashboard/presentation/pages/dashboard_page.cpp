@@ -1,6 +1,7 @@
 #include "app/features/dashboard/presentation/pages/dashboard_page.h"
 
 #include "app/components/common_custom_widgts/sub_feature_presentation_container.h"
+#include "app/components/containers/rebuilding_slot.h"
 #include "app/core/common_controllers/user_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/dashboard/presentation/pages/active_users_history_page_view.h"
@@ -11,28 +12,13 @@
 #include "app/features/news_feed/presentation/pages/news_page.h"
 #include "app/features/subscriptions/presentation/pages/subscriptions_page.h"
 #include "app/localization/app_localizations.h"
-#include "platform/reactive/binding.h"
 #include "platform/reactive/observable.h"
 #include "platform/registry/controller_registry.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <functional>
 
 namespace {
-
-// A place whose content is built again whenever an observable read by `build` changes.
-QWidget* observingSlot(std::function<QWidget*(QWidget*)> build, QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    auto* layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    palvo::bind(slot, [slot, layout, build = std::move(build), content = QPointer<QWidget>()]() mutable {
-        delete content;
-        content = build(slot);
-        layout->addWidget(content);
-    });
-    return slot;
-}
 
 // While the feeds start the panel shows the loading indicator; a failed start shows why, with a retry.
 QWidget* feedPanel(const DashboardState& state, std::optional<int> width, const std::function<QWidget*()>& page, QWidget* parent) {
@@ -47,7 +33,7 @@ QWidget* feedPanel(const DashboardState& state, std::optional<int> width, const 
 
 // The news of the dashboard's gym by the signed-in administrator, drawn again when either changes.
 QWidget* newsPanel() {
-    return observingSlot(
+    return new palvo::RebuildingSlot(
         [](QWidget* parent) {
             const palvo::GymFullModel& gym = palvo::controllers().find<DashboardController>().state().gym.value();
             const palvo::AdminModel& admin = palvo::controllers().find<UserController>().admin.value();
@@ -85,15 +71,15 @@ DashboardPage::DashboardPage(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* left = observingSlot([&state](QWidget* p) { return feedPanel(state, 450, [] { return new HomePage(); }, p); }, this);
+    auto* left = new palvo::RebuildingSlot([&state](QWidget* p) { return feedPanel(state, 450, [] { return new HomePage(); }, p); }, this);
     left->setObjectName(QStringLiteral("leftPanel"));
-    auto* middle = observingSlot(
+    auto* middle = new palvo::RebuildingSlot(
         [&state](QWidget* p) {
             return new palvo::SubFeaturePresentationContainer({.page = middlePanel(state.detailsSelection.value())}, p);
         },
         this);
     middle->setObjectName(QStringLiteral("middlePanel"));
-    auto* right = observingSlot([&state](QWidget* p) { return feedPanel(state, std::nullopt, [] { return new LogisticsPage(); }, p); }, this);
+    auto* right = new palvo::RebuildingSlot([&state](QWidget* p) { return feedPanel(state, std::nullopt, [] { return new LogisticsPage(); }, p); }, this);
     right->setObjectName(QStringLiteral("rightPanel"));
     row->addWidget(left);
     row->addWidget(middle, 1);

@@ -14,6 +14,11 @@ namespace palvo {
 
 namespace {
 
+// A check-in for a member who holds no entry for the gym: it would count a visit the gym never sold.
+struct NotEnrolled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Changes, in a copy of the stored entries, every entry (or only the first) named like the gym.
 // Gives nothing when none is.
 template <typename Change>
@@ -62,14 +67,12 @@ QCoro::Task<void> checkInTransaction(DocumentReference member, DocumentReference
             const Value* sessions = entry.find(QStringLiteral("numberOfSessions"));
             if (sessions && sessions->isNumber()) entry.set(QStringLiteral("numberOfSessions"), sessionsOf(entry, 0) - 1);
         });
+        if (!entries) throw NotEnrolled("the member has no entry for the gym " + gymName.toStdString());
         WriteData dayData{{QStringLiteral("date_key"), dayId}, {QStringLiteral("numberOfAccess"), FieldValue::increment(1)}};
         t.set(day, std::move(dayData), SetOptions::mergeAll());
         t.set(access, WriteData(accessEntry), SetOptions::mergeAll());
-        // A member without an entry for this gym is let in all the same; there is nothing of theirs to change.
-        if (entries) {
-            WriteData memberData{{QStringLiteral("gym_subscriptions"), *entries}};
-            t.set(member, std::move(memberData), SetOptions::mergeAll());
-        }
+        WriteData memberData{{QStringLiteral("gym_subscriptions"), *entries}};
+        t.set(member, std::move(memberData), SetOptions::mergeAll());
     });
 }
 
@@ -122,6 +125,13 @@ QCoro::Task<bool> MemberCheckInWrites::callCheckInUser(RegularUserModel user, QS
         co_await checkInTransaction(member, day, access, entry.toJson(), gymName, dayId, midnight);
         showLogsInfo("User " + uid + " checked in at " + gymId);
         co_return true;
+    } catch (const NotEnrolled& e) {
+        showLogsError(QStringLiteral("Check-in refused: ") + QString::fromUtf8(e.what()) + " \n UID: " + uid);
+        const AppLocalizations& t = appLocalizations();
+        raiseNotice(SnackbarType::warning, t.warning(),
+                    t.pick(QStringLiteral("This member is not enrolled in this gym."),
+                           QStringLiteral("Acest membru nu este înscris la această sală.")));
+        co_return false;
     } catch (const std::exception& e) {
         showLogsError(QStringLiteral("Error while check in user \n ") + QString::fromUtf8(e.what()) + " \n UID: " + uid);
         raiseNotice(SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);

@@ -120,7 +120,8 @@ void SelectedMemberController::preselectSubscription() {
     }
     state_->subscriptionTypes.set(types);
     state_->subscriptionCardColors.set(colors);
-    if (selected) state_->selectedSubscription.set(*selected);
+    // No match leaves nothing chosen: the previous member's type must not be paid for this one.
+    state_->selectedSubscription.set(selected.value_or(palvo::ValueMap{}));
     const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
     state_->isSameSubscription.set(title && title->isString() && title->toString() == typeName);
 }
@@ -147,7 +148,12 @@ QCoro::Task<void> SelectedMemberController::onSwitchSelectedMemberPageEvent(int 
 
 void SelectedMemberController::onGoTopPaymentPage() {
     const bool several = _dashboardController.state().gym.value().hasMultipleSubscriptions.value_or(false);
-    state_->paymentPageController.jumpToPage(several ? 0 : 1);
+    state_->paymentPageController.jumpToPage(several || needsSubscriptionChoice() ? 0 : 1);
+}
+
+bool SelectedMemberController::needsSubscriptionChoice() const {
+    return state_->selectedSubscription.value().empty() &&
+           !state_->subscriptionTypes.value().value_or(QList<palvo::ValueMap>()).isEmpty();
 }
 
 void SelectedMemberController::setIsPaymentStillActiveEvent(bool flag) { state_->isPaymentStillActive.set(flag); }

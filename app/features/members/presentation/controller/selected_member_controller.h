@@ -40,8 +40,10 @@ public:
     // the member from the member list, whatever the outcome.
     QCoro::Task<void> onDeleteMemberEvent();
     // Moves the payment view to its first page: choosing the subscription when the gym sells
-    // several, else the period.
+    // several or none is chosen yet, else the period.
     void onGoTopPaymentPage();
+    // The gym sells subscription types and none is chosen: a payment would have no type to record.
+    bool needsSubscriptionChoice() const;
 
     // Payments (selected_member_controller_payments.cpp).
     // Records a cash payment for the period picked; the panel closes once the member is read again.

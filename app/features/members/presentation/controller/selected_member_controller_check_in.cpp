@@ -26,7 +26,11 @@ QCoro::Task<void> SelectedMemberController::onCheckInMemberEvent() {
     if (!self) co_return;
     checkingIn_ = false;
     // Another member may be on show by now; this answer is about the one checked in.
-    if (generation == loadGeneration_ && recorded) state_->isCheckedInToday.set(true);
+    if (generation != loadGeneration_ || !recorded) co_return;
+    state_->isCheckedInToday.set(true);
+    // The check-in used a session and moved the last check-in: the panels show what is stored now.
+    const InitMemberPageOptions quietReload{true};
+    co_await initMemberPageEvent(quietReload);
 }
 
 QCoro::Task<void> SelectedMemberController::onTapChangeSessions() {

@@ -2,6 +2,7 @@
 
 #include "app/components/common_bottom_navigations/circular_button_bottom_navigation.h"
 #include "app/components/common_custom_widgts/profile_header.h"
+#include "app/components/containers/scroll_offsets.h"
 #include "app/components/dialogs/modal_with_two_buttons/simple_alert_dialog_with_two_buttons.h"
 #include "app/components/dialogs/overlay_for.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
@@ -30,6 +31,8 @@ void MemberPage::rebuild() {
     const palvo::RegularUserModel user = state.user.value();
     const std::optional<QDateTime> nextPayment = state.nextPayment.value();
     const std::optional<std::int64_t> sessions = state.sessions.value();
+    // Redrawn for new data (a field edited, a check-in), the page stays where the user had scrolled to.
+    const palvo::ScrollOffsets offsets = palvo::ScrollOffsets::of(content_);
     delete content_;
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("memberPageContent"));
@@ -71,6 +74,7 @@ void MemberPage::rebuild() {
     auto* removal = new palvo::CircularButtonBottomNavigation(bin, content_);
     removal->setObjectName(QStringLiteral("removeMemberButton"));
     column->addWidget(removal);
+    offsets.restore(content_);
 }
 
 void MemberPage::confirmRemoval() {

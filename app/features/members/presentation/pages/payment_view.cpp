@@ -2,6 +2,7 @@
 
 #include "app/components/buttons/data_button_with_column/display_data_button.h"
 #include "app/components/buttons/palvo_text_button.h"
+#include "app/components/containers/scroll_offsets.h"
 #include "app/components/cards/card_wrld.h"
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/theme/app_font_styles.h"
@@ -49,6 +50,8 @@ void PaymentView::rebuild() {
     const bool overdue = controller_.isPaymentOverdue();
     const int shown = controller_.setListSize();
 
+    // Redrawn for new data (a payment recorded), the list stays where the user had scrolled to.
+    const palvo::ScrollOffsets offsets = palvo::ScrollOffsets::of(content_);
     delete content_;
     auto* scroll = new QScrollArea(this);
     content_ = scroll;
@@ -127,4 +130,5 @@ void PaymentView::rebuild() {
     }
     rows->addStretch(1);
     scroll->setWidget(body);
+    offsets.restore(scroll);
 }

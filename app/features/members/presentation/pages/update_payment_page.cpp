@@ -133,6 +133,12 @@ void UpdatePaymentPage::onUpdatePressed() {
              QStringLiteral("Te rugăm să te asiguri că ai selectat perioada."));
         return;
     }
+    if (controller_.needsSubscriptionChoice()) {
+        warn(QStringLiteral("You need to select a subscription to move forward"),
+             QStringLiteral("Trebuie să selectezi un abonament pentru a continua"));
+        controller_.onSwitchPaymentSubPagesEvent(0);
+        return;
+    }
     const palvo::ValueMap type = state.selectedSubscription.value();
     const palvo::RegularUserModel user = state.user.value();
     if ((present(type, QStringLiteral("requireChild")) && isEmpty(user.childName)) ||

@@ -1,5 +1,6 @@
 #include "app/features/members/presentation/widgets/member_panel.h"
 
+#include "app/components/containers/scroll_offsets.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "app/features/members/presentation/pages/check_in_user_page.h"
 #include "app/features/members/presentation/pages/payment_manage_page_view.h"
@@ -21,11 +22,14 @@ QWidget* detailsPanel(SelectedMemberController& controller) {
         const SelectedMemberState& state = controller.state();
         auto* page = new UserDetailsPage(state.user.value(), state.gymEntry.value(), host);
         page->setObjectName(QStringLiteral("userDetailsPage"));
+        palvo::ScrollOffsets offsets;
         while (QLayoutItem* item = layout->takeAt(0)) {
+            offsets = palvo::ScrollOffsets::of(item->widget());
             delete item->widget();
             delete item;
         }
         layout->addWidget(page);
+        offsets.restore(page);
     });
     return host;
 }

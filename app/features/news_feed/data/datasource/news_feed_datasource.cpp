@@ -79,8 +79,14 @@ QCoro::Task<void> NewsFeedDatasource::editPostFromGym(QString gymName, QString n
                                                       Value date) {
     try {
         const std::function<void(ValueArray&)> change = [&](ValueArray& news) {
-            for (Value& item : news)
-                if (matches(item, oldContent, date)) item.toMap()[QStringLiteral("content")] = newContent;
+            bool matched = false;
+            for (Value& item : news) {
+                if (!matches(item, oldContent, date)) continue;
+                item.toMap()[QStringLiteral("content")] = newContent;
+                matched = true;
+            }
+            // Changed or deleted meanwhile: writing the list back unchanged would report an edit that never happened.
+            if (!matched) throw palvo::FirestoreError(palvo::FirestoreError::Code::NotFound, "no post matched");
         };
         co_await rewriteNews(gymName, change);
         showLogsInfo("Edited post successfully! -- " + gymName);

@@ -147,6 +147,11 @@ QCoro::Task<void> ProfileController::changeGymEvent(QString gymName) {
         showFailure(QStringLiteral("The gym could not be changed."), QStringLiteral("Sala nu a putut fi schimbată."));
         co_return;
     }
+    // The member on show belongs to the old gym: a check-in or payment from their page would land
+    // in the new one.
+    if (palvo::controllers().isPrepared<SelectedMemberController>())
+        palvo::runDetached(palvo::controllers().find<SelectedMemberController>().onSetSelectedIdEvent(QString()),
+                           QStringLiteral("Clear the selected member"));
     DashboardController& dashboard = dashboard_;
     co_await dashboard.initStreams({.isForceCancelAllStreams = true});
     if (!self) co_return;

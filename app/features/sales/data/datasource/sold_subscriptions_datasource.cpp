@@ -19,15 +19,17 @@ SalesOfAKind SoldSubscriptionsDatasource::calculatePaymentsByTransactionType(
         sales.payments.push_back(payment);
         const QString price = payment.subscriptionPrice.value_or(QString());
         const std::optional<SaleAmount> amount = parseSaleAmount(price);
-        const std::optional<SaleAmount> next = amount ? addSaleAmounts(sum, *amount) : std::nullopt;
+        std::optional<SaleAmount> next = amount ? addSaleAmounts(sum, *amount) : std::nullopt;
+        // A total beyond what the cents can count would come out as a garbage figure.
+        if (next && !toCents(*next)) next.reset();
         if (!next) {
-            showLogsError(QStringLiteral("Price \"%1\" of %2 is not a number; left out of the %3 total")
+            showLogsError(QStringLiteral("Price \"%1\" of %2 is not a number or too large; left out of the %3 total")
                               .arg(price, payment.userName.value_or(QString()), kind));
             continue;
         }
         sum = *next;
     }
-    sales.totalCents = toCents(sum);
+    sales.totalCents = *toCents(sum);
     return sales;
 }
 

@@ -147,6 +147,9 @@ QCoro::Task<void> SalesController::onChangeMonthEvent(QString key) {
     const bool loaded = co_await loadMonth(gymId(), key, generation);
     if (!self || !loaded) co_return;
     constructPieChartDataEvent();
+    // The new month may have one pie only: its page, and its dot, are the first.
+    state_->piePageIndex.set(0);
+    state_->piePageController.jumpToPage(0);
     showFirstSubPage();
 }
 

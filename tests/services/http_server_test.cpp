@@ -1,0 +1,203 @@
+// Attacks on the local services' HTTP server over loopback, with short limits so that each runs in
+// well under a second or two. Every loop is bounded in count and time.
+
+#include "tests/services/services_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// The real services plus two endpoints that make a limit visible: "/hold" is answered only when the
+// test says so, "/big?bytes=N" answers N bytes.
+class TestServices : public services::LocalServices {
+public:
+    using LocalServices::LocalServices;
+    int dispatched = 0;
+    std::vector<Respond> held;
+
+protected:
+    void dispatch(const services::HttpRequest& request, Respond respond) override {
+        ++dispatched;
+        if (request.path == "/hold") return held.push_back(std::move(respond));
+        if (request.path == "/big")
+            return respond({200, "text/plain", QByteArray(request.query.queryItemValue("bytes").toInt(), 'x')});
+        LocalServices::dispatch(request, std::move(respond));
+    }
+};
+
+void pause(int ms) { waitUntil([] { return false; }, ms); }
+
+const QByteArray kCheap = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+QByteArray postHead(const QByteArray& path, qint64 length) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+}
+
+// The services on loopback with short limits: the defaults with a small table and `tighten` applied.
+struct Served {
+    explicit Served(const std::function<void(services::HttpLimits&)>& tighten)
+        : store(dir.path()), server(testServiceConfig(), store) {
+        services::HttpLimits limits;
+        limits.maxConnections = 8;
+        tighten(limits);
+        server.setLimits(limits);
+        server.start();
+    }
+    quint16 port() const { return server.serverPort(); }
+    std::unique_ptr<RawClient> open(const QByteArray& first = {}) {
+        auto client = std::make_unique<RawClient>(port());
+        EXPECT_TRUE(client->connected());
+        if (!first.isEmpty()) client->send(first);
+        return client;
+    }
+    // A cheap request on a fresh connection: the status line of its answer, empty when none came.
+    QByteArray cheap() {
+        RawClient client(port());
+        client.send(kCheap);  // sent once connected; a refusal may close the connection at once
+        return client.readUntilClosed(2000).left(12);
+    }
+
+    QTemporaryDir dir;
+    services::ServiceStore store;
+    TestServices server;
+};
+
+struct Attack {
+    const char* name;
+    std::function<void(services::HttpLimits&)> tighten;
+    std::function<void(Served&)> run;
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
+
+const Attack kAttacks[] = {
+    {"HeadTrickledByteByByteMeetsItsDeadline",
+     [](services::HttpLimits& limits) { limits.headTimeoutMs = 300; },
+     [](Served& t) {
+         auto slow = t.open("GET / HTTP/1.1\r\n");
+         for (int i = 0; i < 40 && !slow->closed(); ++i) {
+             slow->send("X");
+             pause(50);
+         }
+         EXPECT_TRUE(slow->readUntilClosed(1000).startsWith("HTTP/1.1 408 ")) << slow->received.constData();
+     }},
+    {"SlowHeadsFillingTheTableLockNobodyOut", [](services::HttpLimits&) {},
+     [](Served& t) {
+         std::vector<std::unique_ptr<RawClient>> slow;
+         for (int i = 0; i < 12; ++i) slow.push_back(t.open("GET / HTTP/1.1\r\n"));
+         for (int round = 0; round < 5; ++round) {
+             for (auto& client : slow)
+                 if (!client->closed()) client->send("X");
+             EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
+         }
+     }},
+    {"IdleReconnectFloodLocksNobodyOut", [](services::HttpLimits&) {},
+     [](Served& t) {
+         std::vector<std::unique_ptr<QTcpSocket>> flood(24);
+         for (int round = 0; round < 10; ++round) {
+             for (auto& socket : flood) {
+                 if (socket && socket->state() != QAbstractSocket::UnconnectedState) continue;
+                 socket = std::make_unique<QTcpSocket>();
+                 socket->connectToHost(QHostAddress::LocalHost, t.port());
+             }
+             EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
+             EXPECT_LE(t.server.connectionCount(), t.server.limits().maxConnections);
+         }
+     }},
+    {"UnreadPipelinedAnswersStopTheReading",
+     [](services::HttpLimits& limits) { limits.maxQueuedOutputBytes = 64 * 1024; },
+     [](Served& t) {
+         constexpr int kRequests = 60, kBytes = 1024 * 1024;
+         const QByteArray request = "GET /big?bytes=" + QByteArray::number(kBytes) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+         auto client = t.open();
+         // Neither the client's own buffer nor its kernel's grows to take what it does not read.
+         client->socket.setReadBufferSize(kBytes);
+         client->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+         client->send(request.repeated(kRequests));
+         pause(500);
+         // What the kernel's buffers take is answered; no more.
+         EXPECT_LT(t.server.dispatched, 30);
+         // Reading resumes as the client takes its answers.
+         qint64 received = 0;
+         waitUntil([&] { return (received += client->socket.readAll().size()) >= kRequests * qint64(kBytes); }, 10000);
+         EXPECT_EQ(t.server.dispatched, kRequests);
+         EXPECT_GE(received, kRequests * qint64(kBytes));
+     }},
+    {"LargeBodiesHeldAtOnceAreCapped",
+     [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
+     [](Served& t) {
+         constexpr qint64 kBody = 300 * 1024;
+         std::vector<std::unique_ptr<RawClient>> holding;
+         for (int i = 0; i < 3; ++i) holding.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
+         pause(100);
+         auto over = t.open(postHead("/big", kBody));
+         const QByteArray refused = over->readUntilClosed(2000);
+         EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.left(100).constData();
+         EXPECT_TRUE(refused.contains("\r\nRetry-After: 1\r\n"));
+         // Small bodies are not held back by large ones.
+         auto small = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
+         EXPECT_TRUE(small->readResponse().startsWith("HTTP/1.1 200 "));
+         // A finished body frees its part.
+         holding[0]->send(QByteArray(kBody - 1024, 'a'));
+         EXPECT_TRUE(holding[0]->readResponse().startsWith("HTTP/1.1 200 "));
+         auto next = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
+         EXPECT_TRUE(next->readResponse().startsWith("HTTP/1.1 200 ")) << next->received.left(100).constData();
+     }},
+    {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
+     [](Served& t) {
+         auto client = t.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+         client->shutdownSending();
+         EXPECT_TRUE(client->readUntilClosed(2000).startsWith("HTTP/1.1 404 ")) << client->received.constData();
+     }},
+    {"HalfClosedPostClientGetsItsAnswer", [](services::HttpLimits&) {},
+     [](Served& t) {
+         auto client = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
+         client->shutdownSending();
+         EXPECT_TRUE(client->readUntilClosed(2000).startsWith("HTTP/1.1 200 ")) << client->received.constData();
+         EXPECT_EQ(t.store.outbox().size(), 1);
+     }},
+};
+
+class HttpServerAttacks : public ::testing::TestWithParam<Attack> {
+protected:
+    Served served{GetParam().tighten};
+};
+
+TEST_P(HttpServerAttacks, Fails) { GetParam().run(served); }
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpServerAttacks, ::testing::ValuesIn(kAttacks),
+                         [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+TEST(HttpServer, AFullTableClosesItsIdlestConnectionAndRefusesOnlyWhenAllAreBeingAnswered) {
+    Served s([](services::HttpLimits& limits) { limits.maxConnections = 3; });
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(s.open("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE(idle.back()->readResponse().startsWith("HTTP/1.1 404 "));
+        idle.back()->received.clear();
+        pause(20);
+    }
+    idle[1]->send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(idle[1]->readResponse().startsWith("HTTP/1.1 404 "));
+    // The longest silent one makes room, not the one that just had an answer.
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 404");
+    EXPECT_TRUE(idle[0]->closed());
+    EXPECT_FALSE(idle[1]->closed());
+    EXPECT_FALSE(idle[2]->closed());
+
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 3; ++i) waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return s.server.held.size() == 3; }));
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 503");
+    for (auto& respond : s.server.held) respond({200, "text/plain", "done"});
+    for (auto& client : waiting) EXPECT_TRUE(client->readResponse().startsWith("HTTP/1.1 200 "));
+}
+
+}  // namespace

@@ -4,11 +4,11 @@
 // and stopped by its process id after the last. Each test takes a project of its own, so no test sees
 // another's documents.
 
-#include <QProcess>
+#include "tests/support/emulator_process.h"
+
 #include <QString>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace palvo::test {
 
@@ -21,7 +21,7 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    bool running() const { return pid_ > 0; }
+    bool running() const { return process_.running(); }
     // Why the emulator is not running, for GTEST_SKIP.
     QString unavailableReason() const { return reason_; }
     QString host() const;       // "127.0.0.1:port"
@@ -30,8 +30,7 @@ public:
     void wipe(const QString& projectId);
 
 private:
-    std::unique_ptr<QProcess> process_;
-    qint64 pid_ = 0;
+    EmulatorProcess process_;
     quint16 port_ = 0;
     int projects_ = 0;
     QString reason_;

@@ -1,0 +1,61 @@
+#include "tests/support/emulator_process.h"
+
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace palvo::test {
+
+quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(timeoutMs)) return 0;
+    socket.write(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (!socket.waitForBytesWritten(timeoutMs)) return 0;
+    QByteArray answer;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(int(deadline.remainingTime()))) answer += socket.readAll();
+    const auto parts = answer.split(' ');
+    return parts.size() > 1 ? parts[1].toInt() : 0;
+}
+
+QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name) {
+    process_ = std::move(process);
+    process_->setChildProcessModifier([] { setpgid(0, 0); });
+    process_->start();
+    if (!process_->waitForStarted(10000)) {
+        const QString reason = name + " did not start: " + process_->errorString();
+        process_.reset();
+        return reason;
+    }
+    pid_ = process_->processId();
+    QDeadlineTimer deadline(answerWithinMs);
+    while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
+        if (loopbackHttpStatus(port, "GET", "/", 1000) == 200) return {};
+        QThread::msleep(100);
+    }
+    stop();
+    return QString("%1 did not answer within %2 s").arg(name).arg(answerWithinMs / 1000);
+}
+
+void EmulatorProcess::stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_t(pid_), SIGTERM);
+    process_->waitForFinished(10000);  // the launcher, our child
+    for (int i = 0; i < 100 && ::kill(-pid_t(pid_), 0) == 0; ++i) QThread::msleep(50);  // its own children
+    ::kill(-pid_t(pid_), SIGKILL);
+    process_.reset();
+    pid_ = 0;
+}
+
+}  // namespace palvo::test

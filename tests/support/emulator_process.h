@@ -1,0 +1,35 @@
+#pragma once
+
+// An emulator that a test program runs beside itself: started in a process group of its own (the
+// launchers run Java or Node as their children, and all of them stop together), ready once its port
+// answers, stopped by the group's id.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+namespace palvo::test {
+
+// A port on 127.0.0.1 that nothing listens on now.
+quint16 freeLoopbackPort();
+// One HTTP/1.1 request on 127.0.0.1; the status line's code, 0 when unanswered.
+int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs);
+
+class EmulatorProcess {
+public:
+    ~EmulatorProcess() { stop(); }
+
+    // Starts `process` (program, arguments and output already set) and waits until GET / on `port`
+    // answers 200. Returns why it is not running, empty when it is; `name` goes into that text.
+    QString start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name);
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+private:
+    std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;
+};
+
+}  // namespace palvo::test

@@ -108,10 +108,7 @@ TEST_F(MembersScreens, TheWindowShrinksAgainAfterMembersWasShown) {
     EXPECT_EQ(window.size(), QSize(1024, 600));
     EXPECT_FALSE(narrow->isVisible());
     EXPECT_TRUE(page->isVisible());
-    // The header button's clipped title is a known fault of its own (see knownFaults).
-    QStringList faults = screenFaults(window);
-    faults.removeIf([](const QString& fault) { return fault.startsWith("QLabel \"Members list\""); });
-    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_TRUE(screenFaults(window).isEmpty()) << screenFaults(window).join("\n").toStdString();
 }
 
 TEST_F(MembersScreens, AddMemberForm) {

@@ -21,7 +21,9 @@ PalvoPresentationButton::PalvoPresentationButton(const Options& options, QWidget
     outer->addWidget(card_);
 
     auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(16, 14, 16, 14);
+    // The two lines of Red Hat Display (title 20, description 16) need 55 of the 80 that the header cards
+    // are high: 14 above and below would cut the title.
+    column->setContentsMargins(16, 12, 16, 12);
     auto* first = new QHBoxLayout;
     title_ = new QLabel(options.title, card_);
     title_->setWordWrap(true);

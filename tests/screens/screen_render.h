@@ -57,8 +57,6 @@ inline QString knownFaults(const QString& file) {
          "at 1024 wide the member list, the member page and the member's panel do not fit side by side"},
         {QRegularExpression("^(members_statistics|members_page_statistics_active)_(1024|1280)_"),
          "in a window 768 or 720 high the active members' legend and the lists run past their panel"},
-        {QRegularExpression("^dialog_standard_form_(1024|1280)_"),
-         "the page dialog is 80 % of the window high and does not scroll; a three-line field overflows it"},
     };
     for (const auto& [pattern, reason] : known)
         if (pattern.match(file).hasMatch()) return reason;

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "app/components/containers/scroll_column.h"
 
 namespace palvo {
 
@@ -10,7 +13,10 @@ PalvoStandardDialog::PalvoStandardDialog(QWidget* page, QWidget* parent) : QWidg
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // The frame's height follows the window, the page's does not: a page taller than the frame scrolls.
+    QVBoxLayout* column = nullptr;
+    layout->addWidget(scrollColumn(this, &column));
+    column->addWidget(page);
 }
 
 void PalvoStandardDialog::paintEvent(QPaintEvent*) {

@@ -5,7 +5,7 @@
 namespace palvo {
 
 // The frame of page dialogs: a 0xFF3B3B41 box with corners of radius 25, sized by the overlay
-// to 40 % of the window's width and 80 % of its height (again after every resize).
+// to 40 % of the window's width and 80 % of its height (again after every resize); a taller page scrolls.
 class PalvoStandardDialog : public QWidget {
     Q_OBJECT
 public:

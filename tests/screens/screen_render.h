@@ -53,10 +53,8 @@ inline QString knownFaults(const QString& file) {
         {QRegularExpression("^dashboard_(information_panel_|subscriptions_panel_)?1024_"),
          "at 1024 wide the left panel (450 wide) and the smallest check-in card leave the middle panel too "
          "little room: its cards and the left panel's texts are cut"},
-        {QRegularExpression("^(members|payments)_.*_1024_"),
+        {QRegularExpression("^(members_(member|search|remove_question)|payments_.*)_1024_"),
          "at 1024 wide the member list, the member page and the member's panel do not fit side by side"},
-        {QRegularExpression("^(members_statistics|members_page_statistics_active)_(1024|1280)_"),
-         "in a window 768 or 720 high the active members' legend and the lists run past their panel"},
     };
     for (const auto& [pattern, reason] : known)
         if (pattern.match(file).hasMatch()) return reason;

@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/components/containers/window_size_watcher.h"
 #include "app/components/svg/svg_picture.h"
@@ -23,13 +24,17 @@ SimpleThreeWayDataCard::SimpleThreeWayDataCard(const Options& options, QWidget* 
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(16, 14, 16, 14);
     grid->setVerticalSpacing(8);
-    auto* title = new QLabel(options.title, card);
+    // A narrow panel shortens the name and the e-mail; the date and the icon keep their size.
+    auto* title = new ElidedLabel(1, card);
+    title->setText(options.title);
     applyTextStyle(title, Themes::text(ThemeText::bodyMedium));
     topRight_ = new QLabel(options.topRight, card);
-    auto* bottomLeft = new QLabel(options.bottomLeft, card);
-    grid->addWidget(title, 0, 0, Qt::AlignLeft);
+    auto* bottomLeft = new ElidedLabel(1, card);
+    bottomLeft->setText(options.bottomLeft);
+    grid->addWidget(title, 0, 0);
     grid->addWidget(topRight_, 0, 1, Qt::AlignRight);
-    grid->addWidget(bottomLeft, 1, 0, Qt::AlignLeft);
+    grid->addWidget(bottomLeft, 1, 0);
+    grid->setColumnStretch(0, 1);
     if (!options.bottomRightIconPath.isEmpty()) {
         const QSize own = QSvgRenderer(palvoIconPath(options.bottomRightIconPath)).defaultSize();
         grid->addWidget(new SvgPicture(options.bottomRightIconPath, own.isValid() ? own : QSize(24, 24), std::nullopt, card), 1,

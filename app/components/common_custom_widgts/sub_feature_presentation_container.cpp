@@ -10,11 +10,11 @@
 namespace palvo {
 
 SubFeaturePresentationContainer::SubFeaturePresentationContainer(const Options& options, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), width_(options.width) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(options.left, options.top, options.right, options.bottom);
     panel_ = new DecoratedBox({colors::secondary, std::nullopt, 0, 10, {}}, this);
-    if (options.width) panel_->setFixedWidth(*options.width);
+    if (options.width) panel_->setMaximumWidth(*options.width);
     outer->addWidget(panel_);
     auto* inner = new QVBoxLayout(panel_);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +31,15 @@ SubFeaturePresentationContainer::SubFeaturePresentationContainer(const Options& 
     } else {
         new WindowSizeWatcher(this, [this](QSize window) { panel_->setFixedHeight(std::max(0, window.height() - 140)); });
     }
+}
+
+QSize SubFeaturePresentationContainer::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    if (width_) {
+        const QMargins margins = layout()->contentsMargins();
+        hint.setWidth(margins.left() + *width_ + margins.right());
+    }
+    return hint;
 }
 
 }  // namespace palvo

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kWindowMargin = 220;
+// In a narrow window the two panels before it give way so that the rows of the active members' list
+// stay readable.
+constexpr int kActiveListMinWidth = 300;
 
 QWidget* listOf(int index, const MembersStatisticsSource& source) {
     switch (index) {
@@ -53,6 +56,7 @@ StatisticsWidgetForNavigationLayer::StatisticsWidgetForNavigationLayer(MembersSt
         row_->insertWidget(1, list_, 0, Qt::AlignTop);
         if (showActive) {
             active_ = panel(new ActiveMembersListWidget(source), std::nullopt, panelHeight_, this);
+            active_->setMinimumWidth(kActiveListMinWidth);
             row_->insertWidget(2, active_, 1, Qt::AlignTop);
         }
         row_->setStretch(row_->count() - 1, showActive ? 0 : 1);

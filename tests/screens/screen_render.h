@@ -50,9 +50,6 @@ inline void settleScreen() {
 // failed, so that every other render stays checked; a mended render leaves this list.
 inline QString knownFaults(const QString& file) {
     static const QList<QPair<QRegularExpression, QString>> known = {
-        {QRegularExpression("^dashboard_(information_panel_|subscriptions_panel_)?1024_"),
-         "at 1024 wide the left panel (450 wide) and the smallest check-in card leave the middle panel too "
-         "little room: its cards and the left panel's texts are cut"},
         {QRegularExpression("^(members_(member|search|remove_question)|payments_.*)_1024_"),
          "at 1024 wide the member list, the member page and the member's panel do not fit side by side"},
     };

@@ -2,6 +2,7 @@
 #include "app/components/cards/card_ribbon_widget.h"
 #include "app/components/cards/card_wrld.h"
 #include "app/components/cards/content_rail_row.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/components/drop_down/controller/drop_down_controller.h"
 #include "app/features/subscriptions/presentation/pages/add_or_edit_subscription_page.h"
@@ -21,6 +22,7 @@ namespace {
 QStringList texts(QWidget* w) {
     QStringList all;
     for (auto* l : w->findChildren<QLabel*>()) all << l->text();
+    for (auto* l : w->findChildren<ElidedLabel*>()) all << l->text();
     return all;
 }
 

@@ -20,6 +20,10 @@
 
 namespace {
 
+// The middle panel's cards stay readable down to this width; in a narrower window the left panel gives
+// way below its 450 instead.
+constexpr int kMiddlePanelMinWidth = 340;
+
 // While the feeds start the panel shows the loading indicator; a failed start shows why, with a retry.
 QWidget* feedPanel(const DashboardState& state, std::optional<int> width, const std::function<QWidget*()>& page, QWidget* parent) {
     const bool loading = state.isLoading.value();
@@ -79,6 +83,7 @@ DashboardPage::DashboardPage(QWidget* parent) : QWidget(parent) {
         },
         this);
     middle->setObjectName(QStringLiteral("middlePanel"));
+    middle->setMinimumWidth(kMiddlePanelMinWidth);
     auto* right = new palvo::RebuildingSlot([&state](QWidget* p) { return feedPanel(state, std::nullopt, [] { return new LogisticsPage(); }, p); }, this);
     right->setObjectName(QStringLiteral("rightPanel"));
     row->addWidget(left);

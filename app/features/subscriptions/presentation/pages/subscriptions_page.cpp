@@ -1,6 +1,7 @@
 #include "app/features/subscriptions/presentation/pages/subscriptions_page.h"
 
 #include "app/components/cards/card_wrld.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/dialogs/standard_dialog/palvo_dialog_handler.h"
 #include "app/components/drop_down/controller/drop_down_controller.h"
 #include "app/components/svg/svg_picture.h"
@@ -37,7 +38,9 @@ QWidget* sectionTitle(const QString& title, bool withAdd, std::function<void()> 
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(22, 10, 22, 0);
-    auto* text = new QLabel(title, row);
+    // The middle panel can be narrower than the title and its add icon.
+    auto* text = new palvo::ElidedLabel(1, row);
+    text->setText(title);
     palvo::applyTextStyle(text, palvo::AppFontStyles::instance().createStyle(700, 22));
     layout->addWidget(text);
     layout->addStretch(1);

@@ -49,10 +49,7 @@ inline void settleScreen() {
 // Renders whose faults are known and not mended: the reason, or empty. Their faults are printed, not
 // failed, so that every other render stays checked; a mended render leaves this list.
 inline QString knownFaults(const QString& file) {
-    static const QList<QPair<QRegularExpression, QString>> known = {
-        {QRegularExpression("^(members_(member|search|remove_question)|payments_.*)_1024_"),
-         "at 1024 wide the member list, the member page and the member's panel do not fit side by side"},
-    };
+    static const QList<QPair<QRegularExpression, QString>> known = {};
     for (const auto& [pattern, reason] : known)
         if (pattern.match(file).hasMatch()) return reason;
     return {};

@@ -1,5 +1,6 @@
 #include "app/components/buttons/data_button_with_column/display_data_button.h"
 
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/components/containers/window_size_watcher.h"
 #include "app/components/svg/svg_picture.h"
@@ -15,6 +16,7 @@ namespace palvo {
 
 namespace {
 constexpr int kShortText = 19;
+constexpr int kAllLines = 1000;
 }
 
 DisplayDataButton::DisplayDataButton(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
@@ -31,8 +33,9 @@ DisplayDataButton::DisplayDataButton(Options options, QWidget* parent) : QWidget
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(12);
     label_ = new QLabel(options_.label, card_);
-    value_ = new QLabel(options_.value, card_);
-    value_->setWordWrap(true);
+    // A card held at 64 has room for one line: in a narrow panel its value is shortened, never cut off.
+    value_ = new ElidedLabel(fixedHeight ? 1 : kAllLines, card_);
+    value_->setText(options_.value);
     row->addWidget(label_, 0, Qt::AlignTop);
     row->addWidget(value_, 1, Qt::AlignTop);
     if (options_.editable || options_.showIconWithoutEdit) {

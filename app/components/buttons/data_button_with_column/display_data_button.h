@@ -10,6 +10,7 @@ class QLabel;
 namespace palvo {
 
 class DecoratedBox;
+class ElidedLabel;
 class SvgPicture;
 
 // A labelled value of a profile or a payment on a card. An editable row opens the edit dialog of
@@ -38,7 +39,7 @@ public:
     const Options& options() const { return options_; }
     DecoratedBox* card() const { return card_; }
     QLabel* labelText() const { return label_; }
-    QLabel* valueText() const { return value_; }
+    ElidedLabel* valueText() const { return value_; }
     SvgPicture* icon() const { return icon_; }
 
     // Opens the field's edit dialog (what a tap on an editable row does).
@@ -50,7 +51,7 @@ private:
     Options options_;
     DecoratedBox* card_;
     QLabel* label_;
-    QLabel* value_;
+    ElidedLabel* value_;
     SvgPicture* icon_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/components/buttons/data_button_with_column/display_data_button.h"
 #include "app/components/cards/card_wrld.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/dialogs/modal_with_one_button/simple_alert_dialog_with_one_button.h"
 #include "app/components/snack_bar/snackbar_type.h"
 #include "app/components/snack_bar/toast_widget.h"
@@ -56,6 +57,7 @@ TEST(PalvoStyleTest, StoredTextWithMarkupShowsAsTypedEverywhere) {
         EXPECT_EQ(pureRedPixels(window), 0) << c.what << " draws the markup";
         bool literal = false;
         for (const QLabel* label : window.findChildren<QLabel*>()) literal |= label->text().contains(kMarkup);
+        for (const ElidedLabel* label : window.findChildren<ElidedLabel*>()) literal |= label->text().contains(kMarkup);
         EXPECT_TRUE(literal) << c.what << " keeps the text as typed";
     }
 }

@@ -1,5 +1,6 @@
 // The Members page driven like a user: the header's gates, the list and its search, the member's
 // buttons and the removal through its question.
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/features/members/presentation/pages/member_page.h"
 #include "app/features/members/presentation/pages/members_navigation_layer_page.h"
 #include "app/features/members/presentation/widgets/list_of_members_widget.h"

@@ -13,6 +13,9 @@
 namespace {
 constexpr int kListWidth = 360;
 constexpr int kMemberPageWidth = 340;
+// The member's panel keeps room for its rows; in a narrow window the list and the member page give way
+// below their widths instead.
+constexpr int kMemberPanelMinWidth = 400;
 }  // namespace
 
 MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersController& members,
@@ -62,6 +65,7 @@ void MembersWidgetForNavigationLayer::showPanels() {
         detailPanel_ = nullptr;
         if (QWidget* panel = hasMember ? buildMemberPanel(index, selected_) : nullptr) {
             detailPanel_ = new palvo::SubFeaturePresentationContainer({.top = 16, .bottom = 0, .page = panel, .height = panelHeight()}, this);
+            detailPanel_->setMinimumWidth(kMemberPanelMinWidth);
             row_->insertWidget(pagePanel_ ? 2 : 1, detailPanel_, 1, Qt::AlignTop);
         }
     }

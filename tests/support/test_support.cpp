@@ -18,6 +18,16 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+bool edgeStandsOutFrom(const QImage& image, const QColor& surface) {
+    if (image.isNull()) return false;
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    for (int x = 0; x <= right; ++x)
+        if (image.pixelColor(x, 0).rgb() == surface.rgb() || image.pixelColor(x, bottom).rgb() == surface.rgb()) return false;
+    for (int y = 0; y <= bottom; ++y)
+        if (image.pixelColor(0, y).rgb() == surface.rgb() || image.pixelColor(right, y).rgb() == surface.rgb()) return false;
+    return true;
+}
+
 void await(QCoro::Task<void>&& task, int timeoutMs) {
     std::exception_ptr error;
     bool finished = false;

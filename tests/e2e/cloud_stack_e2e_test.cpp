@@ -10,27 +10,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/core/common_controllers/date_controller/transform_date_controller.h"
-#include "app/core/common_controllers/user_controller.h"
 #include "app/core/common_models/regular_user_model.h"
-#include "app/features/dashboard/presentation/controller/dashboard_controller.h"
-#include "app/features/logistics/presentation/controller/logistics_controller.h"
 #include "app/features/members/data/datasource/member_check_in_writes.h"
 #include "app/features/members/data/datasource/update_payment_datasource.h"
 #include "app/features/members/data/repository/update_payment_repository_impl.h"
 #include "app/features/profile/presentation/controller/profile_controller.h"
-#include "host/engine_project.h"
-#include "host/engine_window.h"
-#include "host/local_backends.h"
-#include "host/register_all_plugins.h"
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
-#include "platform/navigation/navigator.h"
 #include "platform/registry/controller_registry.h"
-#include "platform/settings/deployment_settings.h"
+#include "tests/e2e/console_in_process.h"
 #include "tests/support/cloud_stack.h"
 #include "tests/support/node_client.h"
 #include "tests/support/private_keyring_session.h"
@@ -99,61 +89,32 @@ protected:
     static void SetUpTestSuite() {
         if (!stack->unavailableReason().isEmpty()) return;
         const QJsonObject demo = demoLogins();
-        // Never the desktop's own keyring: this console keeps its sign-in for this run only.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/palvo-test-bus");
-        qputenv("PALVO_DEPLOYMENT", stack->settingsFile().toUtf8());
-        qputenv("PALVO_DATA_DIR", dataDir().path().toUtf8());
-        qputenv("PALVO_TEST_SIGN_IN", (demo.value("adminEmail").toString() + "\t" + demo.value("adminPassword").toString()).toUtf8());
-        DeploymentSettings::setInstance(DeploymentSettings::load(DeploymentSettings::defaultPath()));
-        window() = std::make_unique<host::EngineWindow>(
-            host::MakeEngineProject(QDir(buildDir()).filePath("data").toStdString(), {}), host::RegisterAllPlugins,
-            host::startAfterFirstFrame);
-        if (!window()->CreateTopLevelWindow("Palvo Admin", 0, 0, 1280, 720)) failure() = window()->error();
-        else if (!waitUntil([] { return route() == "/dashboard" && !dashboard().isLoading.value(); }, 60000))
-            failure() = "the console did not reach the dashboard with its data (at " + route() + ")";
+        failure() = console().start(stack->settingsFile(), demo.value("adminEmail").toString(),
+                                    demo.value("adminPassword").toString());
     }
-    static void TearDownTestSuite() { window().reset(); }
+    static void TearDownTestSuite() { console().stop(); }
     void SetUp() override {
         SKIP_WITHOUT_STACK();
         ASSERT_TRUE(failure().isEmpty()) << failure().toStdString();
         node = std::make_unique<NodeClient>(stack->databaseHost(), stack->projectId());
     }
 
-    static std::unique_ptr<host::EngineWindow>& window() {
-        static std::unique_ptr<host::EngineWindow> instance;
+    static ConsoleInProcess& console() {
+        static ConsoleInProcess instance;
         return instance;
     }
     static QString& failure() {
         static QString text;
         return text;
     }
-    static QTemporaryDir& dataDir() {
-        static QTemporaryDir dir;
-        return dir;
-    }
-    static QString route() { return Navigator::root() ? Navigator::root()->currentRoute() : QString(); }
-
-    static QString gym() { return controllers().find<UserController>().admin.value().current_gym.value_or(QString()); }
-    static DashboardState& dashboard() { return controllers().find<DashboardController>().state(); }
-    static int liveCount() { return dashboard().activeMembers.value(); }
-    static QStringList todaysNames() {
-        QStringList names;
-        for (const CheckedInModel& entry : controllers().find<LogisticsController>().state().todayCheckIns.value())
-            names << entry.name.value_or(QString());
-        return names;
-    }
-    static QString entriesPath() {
-        return "gyms/" + gym() + "/check_in/" + TransformDateController::dayId(QDate::currentDate()) + "/gym_access_entries";
-    }
+    static QString route() { return ConsoleInProcess::route(); }
+    static QString gym() { return ConsoleInProcess::gym(); }
+    static DashboardState& dashboard() { return ConsoleInProcess::dashboard(); }
+    static int liveCount() { return ConsoleInProcess::liveCount(); }
+    static QStringList todaysNames() { return ConsoleInProcess::todaysNames(); }
     // A member's device writes its check-in (in, not out yet) or its check-out.
     void deviceCheckIn(const QString& id, const QString& name, bool out = false) {
-        const QString now = QTime::currentTime().toString("HH:mm");
-        node->ask({"set", entriesPath() + "/" + id,
-                   QJsonObject{{"name", name}, {"email", id + "@palvo-demo.local"}, {"time_in", now},
-                               {"time_out", out ? QJsonValue(now) : QJsonValue()}, {"image_path", QJsonValue()},
-                               {"time_in_access_level_two", QJsonValue()}, {"time_out_access_level_two", QJsonValue()},
-                               {"access_level_two_title", QJsonValue()}, {"access_level_two_description", QJsonValue()},
-                               {"dateUpdated", QJsonObject{{"$serverTime", true}}}, {"gymAccessUid", id}}});
+        node->ask(checkInFromDevice(gym(), id, name, out));
     }
     QJsonObject read(const QString& path) { return node->ask({"get", path}).toObject(); }
 

@@ -1,18 +1,16 @@
 #include "tests/support/node_client.h"
 
+#include "tests/support/test_support.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
 
-#ifndef PALVO_SOURCE_DIR
-#error "PALVO_SOURCE_DIR names the source tree"
-#endif
-
 namespace palvo::test {
 
 NodeClient::NodeClient(const QString& emulatorHost, const QString& project) {
-    const QString source = qEnvironmentVariable("PALVO_SOURCE_DIR", PALVO_SOURCE_DIR);
+    const QString source = sourceDir();
     const QString modules = source + "/.tools/firestore-client";
     if (!QDir(modules + "/node_modules/@google-cloud/firestore").exists()) {
         reason_ = "the official Node client is not installed in " + modules + ": run scripts/setup --cloud";
@@ -40,12 +38,19 @@ NodeClient::~NodeClient() {
 }
 
 QJsonValue NodeClient::ask(const QJsonArray& command, int timeoutMs) {
+    send(command);
+    return answer(timeoutMs);
+}
+
+void NodeClient::send(const QJsonArray& command) {
     if (!reason_.isEmpty()) throw std::runtime_error(reason_.toStdString());
     process_.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
+    process_.waitForBytesWritten();
+}
+
+QJsonValue NodeClient::answer(int timeoutMs) {
     while (!process_.canReadLine())
-        if (!process_.waitForReadyRead(timeoutMs))
-            throw std::runtime_error("the Node client did not answer " +
-                                     QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString());
+        if (!process_.waitForReadyRead(timeoutMs)) throw std::runtime_error("the Node client did not answer in time");
     // Wrapped, as a top-level scalar is no JSON document for Qt.
     const QJsonValue answer = QJsonDocument::fromJson("[" + process_.readLine() + "]").array().at(0);
     if (answer.isObject() && answer.toObject().contains("error"))

@@ -21,6 +21,9 @@ public:
     // Sends one command (see node_client.mjs) and returns its answer; an error answer or no answer
     // within `timeoutMs` throws std::runtime_error.
     QJsonValue ask(const QJsonArray& command, int timeoutMs = 60000);
+    // ask() in two halves, so the caller's event loop can run while the command is under way.
+    void send(const QJsonArray& command);
+    QJsonValue answer(int timeoutMs = 60000);
 
 private:
     QProcess process_;

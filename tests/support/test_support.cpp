@@ -44,8 +44,9 @@ void await(QCoro::Task<void>&& task, int timeoutMs) {
     if (error) std::rethrow_exception(error);
 }
 
-QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR"); }
-QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR"); }
+// CTest names both; a program started by hand (a benchmark) falls back to where it was configured.
+QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR", QStringLiteral(PALVO_CONFIGURED_SOURCE_DIR)); }
+QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR", QStringLiteral(PALVO_CONFIGURED_BUILD_DIR)); }
 
 bool libraryIsLoaded(const char* namePart) {
     struct Search {

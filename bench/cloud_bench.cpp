@@ -3,12 +3,13 @@
 //   single-document write, a 100-document query, write to listener, and ten listeners on one stream
 //   against a lone one, each through the store's client as the console makes them (its listeners
 //   hear on the event loop). Rounds alternate between the two clients so that both meet the same emulator
-//   state. The Node client is installed into .bench-node/ on first run (npm); nothing of it is committed.
+//   state. The Node client comes from `scripts/setup --cloud`.
 // Its own main rather than Google Benchmark's: the figures are medians of two programs side by side.
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
+#include "tests/support/node_client.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -38,57 +39,12 @@ double median(Samples s) {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR", PALVO_SOURCE_DIR); }
-
-bool ensureNodeClient() {
-    const QString dir = sourceDir() + "/.bench-node";
-    if (QDir(dir + "/node_modules/@google-cloud/firestore").exists()) return true;
-    std::printf("installing the Node client into %s\n", qPrintable(dir));
-    QDir().mkpath(dir);
-    QProcess npm;
-    npm.setWorkingDirectory(dir);
-    npm.start("npm", {"install", "--silent", "--no-audit", "--no-fund", "--prefix", ".", "@google-cloud/firestore@8.7.1"});
-    return npm.waitForFinished(600000) && npm.exitCode() == 0;
+// One figure series of the Node client.
+Samples nodeRun(test::NodeClient& node, const QString& command, int n) {
+    Samples out;
+    for (const auto& v : node.ask({command, n}).toArray()) out.push_back(v.toDouble());
+    return out;
 }
-
-class NodeClient {
-public:
-    NodeClient(const QString& emulatorHost, const QString& project) {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("FIRESTORE_EMULATOR_HOST", emulatorHost);
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(sourceDir() + "/.bench-node");
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Copied beside its node_modules so that the package resolves.
-        QFile::remove(sourceDir() + "/.bench-node/cloud_node_client.mjs");
-        QFile::copy(sourceDir() + "/bench/cloud_node_client.mjs", sourceDir() + "/.bench-node/cloud_node_client.mjs");
-        process_.start("node", {"cloud_node_client.mjs"});
-        process_.waitForStarted();
-        ask("open " + project);
-    }
-    ~NodeClient() {
-        process_.write("quit\n");
-        process_.waitForFinished(5000);
-    }
-    Samples run(const QString& command, int n) {
-        Samples out;
-        for (const auto& v : QJsonDocument::fromJson(ask(QString("%1 %2").arg(command).arg(n))).array()) out.push_back(v.toDouble());
-        return out;
-    }
-
-private:
-    QByteArray ask(const QString& line) {
-        process_.write(line.toUtf8() + "\n");
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(60000)) {
-                std::fprintf(stderr, "the Node client did not answer %s\n", qPrintable(line));
-                std::exit(1);
-            }
-        }
-        return process_.readLine();
-    }
-    QProcess process_;
-};
 
 // Latest `seq` each listened document showed, with a wait for a given one.
 class Seen {
@@ -122,10 +78,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
         return 1;
     }
-    if (!ensureNodeClient()) {
-        std::fprintf(stderr, "the Node client could not be installed (npm)\n");
-        return 1;
-    }
     const QString project = emulator.freshProject();
     const auto create = reinterpret_cast<CloudBackendFactory>(
         moduleEntry(reinterpret_cast<const void*>(&firestore::splitPath), "libpalvo_firestore_cloud.so", "palvo_cloud_backend_create"));
@@ -157,7 +109,11 @@ int main(int argc, char** argv) {
         return msSince(t);
     };
 
-    NodeClient node(emulator.host(), project);
+    test::NodeClient node(emulator.host(), project);
+    if (!node.unavailableReason().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(node.unavailableReason()));
+        return 1;
+    }
     std::map<QString, Samples> cpp, js;
     std::vector<Samples> tenListeners(10);
     // The first round warms both clients up and is not counted.
@@ -169,7 +125,7 @@ int main(int argc, char** argv) {
             test::await(db->doc("w/cpp").set({{"n", i}, {"name", "Member"}, {"email", "m@example.com"}}));
             c["write"].push_back(msSince(t));
         }
-        const auto nodeWrites = node.run("writes", kPerRound);
+        const auto nodeWrites = nodeRun(node, "writes", kPerRound);
         for (int i = 0; i < kPerRound; ++i) {
             QElapsedTimer t;
             t.start();
@@ -177,9 +133,9 @@ int main(int argc, char** argv) {
             if (docs.size() != 100) std::fprintf(stderr, "query gave %zu\n", docs.size());
             c["query100"].push_back(msSince(t));
         }
-        const auto nodeQueries = node.run("queries", kPerRound);
+        const auto nodeQueries = nodeRun(node, "queries", kPerRound);
         for (int i = 0; i < kPerRound; ++i) c["listen"].push_back(listenOnce("l/cpp"));
-        const auto nodeListens = node.run("listens", kPerRound);
+        const auto nodeListens = nodeRun(node, "listens", kPerRound);
         std::vector<Samples> t(10);
         for (int i = 0; i < kPerRound; ++i)
             for (int l = 0; l < 10; ++l) t[l].push_back(listenOnce(QString("t/%1").arg(l)));

@@ -122,24 +122,11 @@ BENCHMARK(BM_StartToSignInScreen)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_StartToDashboardWithStoredToken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdleOnDashboard)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Runs this program again inside a private session whose keyring holds no token at first.
-int relaunchInPrivateSession(int argc, char** argv) {
-    palvo::test::PrivateKeyringSession session;
-    session.environment().insert(kSessionFlag, "1");
-    QStringList args{QCoreApplication::applicationFilePath()};
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    session.start(child, "exec \"$0\" \"$@\"\n", args);
-    child.waitForFinished(-1);
-    return child.exitCode();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (!qEnvironmentVariableIsSet(kSessionFlag)) return relaunchInPrivateSession(argc, argv);
+    if (!qEnvironmentVariableIsSet(kSessionFlag)) return palvo::test::PrivateKeyringSession::runProgramInside(kSessionFlag, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -149,7 +149,7 @@ ValueMap checkInEntry(const Member& m, const QString& id, int timeIn, std::optio
 
 }  // namespace
 
-DemoData buildDemoData(quint32 seed, const QDateTime& now, const QString& adminEmail, const QString& adminPassword,
+DemoData buildDemoData(quint32 seed, const QDateTime& now, const DemoLogin& admin, const DemoLogin& desk,
                        const std::function<QString(const QString& fileName)>& urlOf) {
     Dice dice(seed);
     DemoData data;
@@ -158,7 +158,10 @@ DemoData buildDemoData(quint32 seed, const QDateTime& now, const QString& adminE
     auto add = [&](QString path, ValueMap map) { data.documents.push_back({std::move(path), std::move(map)}); };
 
     // Pictures first: documents carry their download addresses.
-    data.admin = DemoAccount{dice.id(28), adminEmail, adminPassword};
+    const QString& adminEmail = admin.email;
+    data.admin = DemoAccount{dice.id(28), admin.email, admin.password};
+    // Drawn apart, so that the rest of the data is the same with or without the desk.
+    if (!desk.email.isEmpty()) data.desk = DemoAccount{Dice(seed ^ 0x0de5c0deu).id(28), desk.email, desk.password};
     const QString adminImage = "admins/" + data.admin.uid + "/profile.png";
     data.files.push_back({adminImage, picture(QColor(0x2b, 0x59, 0xc3), QColor(0x11, 0xbb, 0xaa), 256), "image/png"});
     std::vector<Gym> gyms = {{kDemoPrincipalGym, 101, "PFC", {}}, {kDemoSecondGym, 102, "PFR", {}}};
@@ -292,6 +295,28 @@ DemoData buildDemoData(quint32 seed, const QDateTime& now, const QString& adminE
         {"gym_subscriptions", ValueArray{gymAdminEntry(gyms[0]), gymAdminEntry(gyms[1])}},
     });
 
+    if (data.desk)
+        add("admins/" + data.desk->uid, ValueMap{
+            {"email", data.desk->email},
+            {"name", "Mihai Ionescu"},
+            {"user_ID", data.desk->uid},
+            {"date_of_birth", midnight(QDate(today.year() - 27, 9, 3))},
+            {"phone_number", "+40740654321"},
+            {"city", "Cluj-Napoca"},
+            {"job_description", "Front desk"},
+            {"deviceToken", Value()},
+            {"localeCode", "en"},
+            {"date_of_registration", today.addDays(-90).toString(Qt::ISODate)},
+            {"is_admin", true},
+            {"onboarded", true},
+            {"is_approved", true},
+            {"isSuperAdmin", false},
+            {"current_gym", kDemoPrincipalGym},
+            {"image_source", Value()},
+            {"imagePath", Value()},
+            {"gym_subscriptions", ValueArray{gymAdminEntry(gyms[0]), gymAdminEntry(gyms[1])}},
+        });
+
     // The gyms.
     ValueArray typeEntries;
     for (const SubscriptionType& t : types) typeEntries.push_back(subscriptionTypeEntry(t));
@@ -303,6 +328,9 @@ DemoData buildDemoData(quint32 seed, const QDateTime& now, const QString& adminE
         "Summer offer: bring a friend and get 20% off your next monthly subscription.",
         "Welcome to our new trainers, Radu and Ioana! Ask them for a free technique session.",
     };
+    ValueArray admins = {ValueMap{{"user_ID", data.admin.uid}, {"name", "Dana Pop"}, {"email", adminEmail}}};
+    if (data.desk)
+        admins.push_back(ValueMap{{"user_ID", data.desk->uid}, {"name", "Mihai Ionescu"}, {"email", data.desk->email}});
     for (size_t g = 0; g < gyms.size(); ++g) {
         const Gym& gym = gyms[g];
         const double latitude = g == 0 ? 46.7712 : 46.7785, longitude = g == 0 ? 23.6236 : 23.5991;
@@ -329,7 +357,7 @@ DemoData buildDemoData(quint32 seed, const QDateTime& now, const QString& adminE
             {"subscriptionTypes", typeEntries},
             {"locations", locations},
             {"sendEmailCountdown", stamp(QDateTime(today.addDays(7), QTime(8, 0)))},
-            {"admins", ValueArray{ValueMap{{"user_ID", data.admin.uid}, {"name", "Dana Pop"}, {"email", adminEmail}}}},
+            {"admins", admins},
             {"name", gym.name},
             {"paymentApiKey", Value()},
             {"deviceEndpoint", Value()},

@@ -10,19 +10,20 @@
 namespace palvo::services {
 
 bool seedDemo(Backend& documents, ServiceStore& store, const QString& storageBase, const QString& bucket,
-              const QString& adminEmail, const QString& adminPassword, const QDateTime& now, quint32 seed) {
+              const DemoLogin& admin, const DemoLogin& desk, const QDateTime& now, quint32 seed) {
     if (store.mark("demo-seeded") || !documents.listCollection("gyms").empty()) return false;
-    if (adminEmail.isEmpty() || adminPassword.isEmpty())
+    if (admin.email.isEmpty() || admin.password.isEmpty())
         throw StoreError("the deployment settings name no demo login (\"demo\": adminEmail, adminPassword)");
 
     // Download tokens are drawn here, so the documents can carry the addresses before the files are stored.
     QHash<QString, QString> tokens;
-    const DemoData demo = buildDemoData(seed, now, adminEmail, adminPassword, [&](const QString& name) {
+    const DemoData demo = buildDemoData(seed, now, admin, desk, [&](const QString& name) {
         if (!tokens.contains(name)) tokens.insert(name, randomToken(16));
         return downloadUrl(storageBase, bucket, StoredFile{name, {}, 0, tokens.value(name)});
     });
     for (const DemoFile& file : demo.files) store.putFile(file.name, file.bytes, file.contentType, tokens.value(file.name));
     store.putAccount(demo.admin.uid, demo.admin.email, demo.admin.password);
+    if (demo.desk) store.putAccount(demo.desk->uid, demo.desk->email, demo.desk->password);
 
     // The cloud database takes at most 500 writes in one commit. The gyms go last: until they are
     // there the deployment counts as empty, so a seed cut short is simply done again.

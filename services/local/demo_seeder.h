@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/local/demo_data.h"
 #include "services/local/service_store.h"
 
 #include <QDateTime>
@@ -13,10 +14,10 @@ namespace palvo::services {
 
 constexpr quint32 kDemoSeed = 20260101;
 
-// Fills an empty deployment with the demo data: the administrator's account, the stored files and the
+// Fills an empty deployment with the demo data: the administrators' accounts, the stored files and the
 // documents, the gyms' own last. Returns false (and changes nothing) when the deployment already
 // holds gyms or was seeded before.
 bool seedDemo(Backend& documents, ServiceStore& store, const QString& storageBase, const QString& bucket,
-              const QString& adminEmail, const QString& adminPassword, const QDateTime& now, quint32 seed = kDemoSeed);
+              const DemoLogin& admin, const DemoLogin& desk, const QDateTime& now, quint32 seed = kDemoSeed);
 
 }  // namespace palvo::services

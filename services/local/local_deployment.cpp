@@ -149,8 +149,9 @@ void LocalDeployment::stop() {
 
 bool LocalDeployment::seedDemoIfEmpty() {
     const bool seeded = seedDemo(*documents_, *store_, settings_.endpoint("storage"),
-                                 settings_.parameter("storageBucket"), settings_.demo("adminEmail"),
-                                 settings_.demo("adminPassword"), QDateTime::currentDateTime());
+                                 settings_.parameter("storageBucket"),
+                                 {settings_.demo("adminEmail"), settings_.demo("adminPassword")},
+                                 {settings_.demo("deskEmail"), settings_.demo("deskPassword")}, QDateTime::currentDateTime());
     // The demo gym fills a log many times the usual size; left there, every later start reads it all.
     if (auto* sqlite = dynamic_cast<SqliteBackend*>(documents_.get()); seeded && sqlite) sqlite->checkpoint();
     return seeded;

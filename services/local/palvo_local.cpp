@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         out << (seeded ? "Demo gym created in " : "Demo data already present in ") << dataDirectory() << Qt::endl
             << "Demo login: " << settings.demo("adminEmail") << "  password: " << settings.demo("adminPassword")
             << Qt::endl;
+        if (!settings.demo("deskEmail").isEmpty())
+            out << "Second administrator (front desk): " << settings.demo("deskEmail")
+                << "  password: " << settings.demo("deskPassword") << Qt::endl;
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "palvo_local: %s\n", error.what());

@@ -19,7 +19,7 @@ protected:
         clock::setFixed(now);
         auto backend = SqliteBackend::openInMemory();
         store = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "pw", now));
+        ASSERT_TRUE(services::seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", {"admin@demo.test", "pw"}, {}, now));
         Firestore::setDefault(backend);
         controllers().reset();
         injector().reset();

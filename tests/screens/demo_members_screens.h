@@ -11,8 +11,8 @@ class DemoMembersScreens : public MembersFixture {
 protected:
     void SetUp() override {
         MembersFixture::SetUp();
-        ASSERT_TRUE(services::seedDemo(*backend, *services->store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test",
-                                       "pw", clock::now()));
+        ASSERT_TRUE(services::seedDemo(*backend, *services->store, "http://127.0.0.1:9/storage", "bucket", {"admin@demo.test",
+                                       "pw"}, {}, clock::now()));
         const auto admins = await(Firestore::instance().collection("admins").get());
         controllers().find<UserController>().admin.set(AdminModel::fromDocument(admins.docs()[0].data(), admins.docs()[0].path()));
         await(controllers().find<DashboardController>().initStreams());

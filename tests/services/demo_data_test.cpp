@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         backend = SqliteBackend::openInMemory();
         store = std::make_unique<ServiceStore>(dir.path());
-        ASSERT_TRUE(seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test", "secret pw", now));
+        ASSERT_TRUE(seedDemo(*backend, *store, "http://127.0.0.1:9/storage", "bucket", {"admin@demo.test", "secret pw"}, {}, now));
         db = std::make_unique<Firestore>(backend);
     }
     ValueMap doc(const QString& path) {
@@ -162,18 +162,52 @@ TEST_F(DemoDataTest, ReportsAreRelativeToToday) {
 
 TEST_F(DemoDataTest, SameSeedSameDataAndNoSecondSeeding) {
     auto url = [](const QString& name) { return "u:" + name; };
-    const DemoData a = buildDemoData(7, now, "a@b.c", "pw", url), b = buildDemoData(7, now, "a@b.c", "pw", url);
+    const DemoData a = buildDemoData(7, now, {"a@b.c", "pw"}, {}, url), b = buildDemoData(7, now, {"a@b.c", "pw"}, {}, url);
     ASSERT_EQ(a.documents.size(), b.documents.size());
     for (size_t i = 0; i < a.documents.size(); ++i) {
         EXPECT_EQ(a.documents[i].path, b.documents[i].path);
         EXPECT_EQ(a.documents[i].data, b.documents[i].data);
     }
-    EXPECT_NE(buildDemoData(8, now, "a@b.c", "pw", url).admin.uid, a.admin.uid);
+    EXPECT_NE(buildDemoData(8, now, {"a@b.c", "pw"}, {}, url).admin.uid, a.admin.uid);
 
     const auto before = docs("users").size();
-    EXPECT_FALSE(seedDemo(*backend, *store, "http://x/storage", "bucket", "other@demo.test", "pw", now));
+    EXPECT_FALSE(seedDemo(*backend, *store, "http://x/storage", "bucket", {"other@demo.test", "pw"}, {}, now));
     EXPECT_EQ(docs("users").size(), before);
     EXPECT_FALSE(store->accountByEmail("other@demo.test"));
+}
+
+}  // namespace
+
+namespace {
+
+// A second administrator at the front desk shares both gyms; the rest of the data is the same as without.
+TEST(DemoDesk, ASecondApprovedAdministratorOfTheSameGyms) {
+    const QDateTime now{QDate(2024, 3, 14), QTime(18, 30)};
+    auto url = [](const QString& name) { return "u:" + name; };
+    const DemoData alone = buildDemoData(7, now, {"a@b.c", "pw"}, {}, url);
+    const DemoData both = buildDemoData(7, now, {"a@b.c", "pw"}, {"desk@b.c", "pw2"}, url);
+    EXPECT_FALSE(alone.desk);
+    ASSERT_TRUE(both.desk);
+    EXPECT_EQ(both.admin.uid, alone.admin.uid);
+    EXPECT_NE(both.desk->uid, both.admin.uid);
+    ASSERT_EQ(both.documents.size(), alone.documents.size() + 1);
+
+    QTemporaryDir dir;
+    auto backend = SqliteBackend::openInMemory();
+    ServiceStore store(dir.path());
+    ASSERT_TRUE(seedDemo(*backend, store, "http://127.0.0.1:9/storage", "bucket", {"a@b.c", "pw"}, {"desk@b.c", "pw2"}, now));
+    Firestore db(backend);
+    const auto account = store.accountByEmail("desk@b.c");
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(verifyPassword("pw2", account->passwordHash));
+    const ValueMap desk = await(db.doc("admins/" + account->uid).get()).data();
+    EXPECT_TRUE(desk.find("is_approved")->toBool());
+    EXPECT_EQ(desk.find("current_gym")->toString(), kDemoPrincipalGym);
+    for (const QString& gym : {kDemoPrincipalGym, kDemoSecondGym}) {
+        const ValueArray admins = await(db.doc("gyms/" + gym).get()).data().find("admins")->toArray();
+        ASSERT_EQ(admins.size(), 2u) << gym.toStdString();
+        EXPECT_EQ(admins[1].toMap().find("user_ID")->toString(), account->uid);
+    }
 }
 
 }  // namespace

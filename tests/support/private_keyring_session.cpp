@@ -1,5 +1,6 @@
 #include "tests/support/private_keyring_session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -33,6 +34,18 @@ PrivateKeyringSession::PrivateKeyringSession() : environment_(QProcessEnvironmen
 void PrivateKeyringSession::start(QProcess& process, const QString& script, const QStringList& args) {
     process.setProcessEnvironment(environment_);
     process.start("dbus-run-session", QStringList{"--", "sh", "-c", QString(kStartKeyring) + script} + args);
+}
+
+int PrivateKeyringSession::runProgramInside(const QString& flag, int argc, char** argv) {
+    PrivateKeyringSession session;
+    session.environment().insert(flag, "1");
+    QStringList args{QCoreApplication::applicationFilePath()};
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    session.start(child, "exec \"$0\" \"$@\"\n", args);
+    child.waitForFinished(-1);
+    return child.exitCode();
 }
 
 }  // namespace palvo::test

@@ -22,6 +22,10 @@ public:
     // 91 when it never answers.
     void start(QProcess& process, const QString& script, const QStringList& args = {});
 
+    // Runs this program again, with its arguments, inside a private session whose environment has
+    // `flag` set; returns its exit code. The program calls it when `flag` is not set.
+    static int runProgramInside(const QString& flag, int argc, char** argv);
+
 private:
     QTemporaryDir home_;
     QProcessEnvironment environment_;

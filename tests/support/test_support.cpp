@@ -18,6 +18,16 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+bool edgeStandsOutFrom(const QImage& image, const QColor& surface) {
+    if (image.isNull()) return false;
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    for (int x = 0; x <= right; ++x)
+        if (image.pixelColor(x, 0).rgb() == surface.rgb() || image.pixelColor(x, bottom).rgb() == surface.rgb()) return false;
+    for (int y = 0; y <= bottom; ++y)
+        if (image.pixelColor(0, y).rgb() == surface.rgb() || image.pixelColor(right, y).rgb() == surface.rgb()) return false;
+    return true;
+}
+
 void await(QCoro::Task<void>&& task, int timeoutMs) {
     std::exception_ptr error;
     bool finished = false;
@@ -34,8 +44,9 @@ void await(QCoro::Task<void>&& task, int timeoutMs) {
     if (error) std::rethrow_exception(error);
 }
 
-QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR"); }
-QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR"); }
+// CTest names both; a program started by hand (a benchmark) falls back to where it was configured.
+QString sourceDir() { return qEnvironmentVariable("PALVO_SOURCE_DIR", QStringLiteral(PALVO_CONFIGURED_SOURCE_DIR)); }
+QString buildDir() { return qEnvironmentVariable("PALVO_BUILD_DIR", QStringLiteral(PALVO_CONFIGURED_BUILD_DIR)); }
 
 bool libraryIsLoaded(const char* namePart) {
     struct Search {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -39,6 +41,9 @@ void await(QCoro::Task<void>&& task, int timeoutMs = 10000);
 // The repository's source folder (for fixtures) and the build folder (for screen renders).
 QString sourceDir();
 QString buildDir();
+// Whether no pixel of the image's outermost ring has the colour: a window painted over a surface of
+// that colour shows its edge against it all round.
+bool edgeStandsOutFrom(const QImage& image, const QColor& surface);
 // Whether a shared object whose file name contains `namePart` is loaded in this process.
 bool libraryIsLoaded(const char* namePart);
 

@@ -31,12 +31,18 @@ DropDownGeneralView::DropDownGeneralView(const QStringList& items, std::function
     combo_->setCurrentIndex(static_cast<int>(items.indexOf(chosen)));  // -1: no choice shown
     combo_->setFont(Themes::text(ThemeText::displayMedium).font);
     combo_->setCursor(Qt::PointingHandCursor);
-    combo_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: #ffffff; }"
+    // The opened list is a window of its own, filled with the input colour that the cards and dialogs
+    // under it share, and a window system without a compositor draws no shadow around it: only the
+    // drop-down's own border tells the list from the fields it covers. Its rows are drawn as the
+    // combo box's menu items, so the highlight of the current row is the combo box's selection
+    // colour; the list view's own selection colour is never used.
+    combo_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: #ffffff; "
+                                         "selection-background-color: %2; selection-color: #ffffff; }"
                                          "QComboBox::drop-down { border: none; width: 24px; }"
                                          "QComboBox::down-arrow { image: none; }"
                                          "QComboBox QAbstractItemView { background: %1; color: #ffffff; "
-                                         "selection-background-color: %2; border-radius: %3px; }")
-                              .arg(colors::css(colors::secondary), colors::css(colors::hint))
+                                         "border: 2px solid %3; border-radius: %4px; }")
+                              .arg(colors::css(colors::secondary), colors::css(colors::hint), colors::css(colors::divider))
                               .arg(options.menuBorderRadius.value_or(0)));
     // The wheel belongs to the form around the field: scrolling past it must never change a choice.
     combo_->installEventFilter(this);

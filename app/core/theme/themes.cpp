@@ -55,9 +55,11 @@ QString Themes::styleSheet() {
                "QScrollBar:vertical { background: transparent; width: 8px; }"
                "QScrollBar::handle:vertical { background: %3; border-radius: 4px; min-height: 24px; }"
                "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; width: 0px; }"
-               "QToolTip { color: #ffffff; background: %4; border: none; }")
+               // A tool tip is a window of its own over cards of its own colour, with no shadow where no
+               // compositor draws one: its border is what sets it apart from them.
+               "QToolTip { color: #ffffff; background: %4; border: 1px solid %5; }")
         .arg(colors::css(colors::checked), palvoIconPath(QStringLiteral("assets/general_icons/check.svg")),
-             colors::css(colors::hint), colors::css(colors::secondary));
+             colors::css(colors::hint), colors::css(colors::secondary), colors::css(colors::divider));
 }
 
 int Themes::loadFonts(const QString& dir) {

@@ -29,10 +29,11 @@ std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings) {
     args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 5000);
     args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 4000);
     args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
-    // Reconnects start soon and slow down to one every ten seconds; an attempt (TCP and TLS) may take
-    // up to five, which this setting also bounds.
+    // Reconnects start soon and slow down to one every ten seconds. An attempt (TCP, TLS and the
+    // server's first HTTP/2 frame) may take up to twenty: a server that is just starting answers its
+    // first connections late, and an attempt given up too early is tried again only after the pause.
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 250);
-    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 5000);
+    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 20000);
     args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
     args.SetMaxReceiveMessageSize(-1);
     const bool plain = settings.plainText && isLoopback(settings.target);

@@ -9,7 +9,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/components/containers/decorated_box.h"
 #include "app/components/drop_down/drop_down_general_view.h"
+#include "app/core/theme/palvo_colors.h"
+#include "app/core/theme/themes.h"
+#include "tests/support/test_support.h"
 
 using namespace palvo;
 
@@ -58,4 +62,40 @@ TEST(DropDownGeneralView, TheWheelScrollsTheFormAndLeavesTheChoiceAlone) {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(form.chosen, QStringList{"4 weeks"});
+}
+
+// The opened list is a window of its own, over a card (or dialog) of the same fill as the list, and
+// no compositor draws a shadow around it: its own edge and the highlight of its current row are all
+// that keep its items from reading as if written straight over the fields under it.
+TEST(DropDownGeneralView, TheOpenedListStandsOutFromTheCardItOpensOn) {
+    Themes::apply(*qobject_cast<QApplication*>(QApplication::instance()));
+    DecoratedBox card(PalvoBoxDecorations::instance().standardBoxDecoration());
+    auto* column = new QVBoxLayout(&card);
+    auto* dropDown = new DropDownGeneralView(kPeriods, nullptr, "2 weeks", &card);
+    column->addWidget(dropDown);
+    column->addStretch(1);
+    card.resize(460, 400);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+
+    QComboBox* combo = dropDown->comboBox();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QWidget* list = view->window();
+    ASSERT_NE(list, &card);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_FALSE(list->testAttribute(Qt::WA_TranslucentBackground)) << "nothing may show through the list";
+
+    const QImage image = list->grab().toImage();
+    EXPECT_TRUE(palvo::test::edgeStandsOutFrom(image, colors::secondary)) << "the list has an edge all round";
+    // Sampled right of the texts: the current row's fill against the next row's.
+    auto rowFill = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        const QPoint at = view->viewport()->mapTo(list, QPoint(view->viewport()->width() - 8, rect.center().y()));
+        return image.pixelColor(at).rgb();
+    };
+    ASSERT_EQ(view->currentIndex().row(), 1);
+    EXPECT_NE(rowFill(1), rowFill(2)) << "the current row is highlighted";
+    EXPECT_EQ(rowFill(2), colors::secondary.rgb());
+    combo->hidePopup();
 }

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QTest>
+#include <QToolTip>
 
 #include "app/core/theme/app_font_styles.h"
 #include "app/core/theme/palvo_box_decorations.h"
@@ -11,6 +13,7 @@
 #include "app/core/theme/palvo_screen_type.h"
 #include "app/core/theme/palvo_styles.h"
 #include "app/core/theme/themes.h"
+#include "tests/support/test_support.h"
 
 using namespace palvo;
 
@@ -71,4 +74,20 @@ TEST(ThemeTest, TheThemeFontTakesEffectWhenTheFontsAreRegisteredAfterIt) {
 TEST(ThemeTest, FontsLoadFromTheInstalledFiles) {
     ASSERT_GT(Themes::loadFonts(Themes::fontDir()), 0) << Themes::fontDir().toStdString();
     EXPECT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(kFontFamily)));
+}
+
+// A tool tip (the whole text of a cut label) opens as a window of its own over cards of its own fill;
+// no compositor draws a shadow around it, so its edge is what sets it apart.
+TEST(ThemeTest, AToolTipStandsOutFromTheCardItOpensOn) {
+    Themes::apply(*qobject_cast<QApplication*>(QApplication::instance()));
+    QToolTip::showText(QPoint(200, 200), QStringLiteral("stefan.rusu244@example.com"));
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowType() == Qt::ToolTip && widget->isVisible()) tip = widget;
+        return tip != nullptr;
+    }));
+    EXPECT_FALSE(tip->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(test::edgeStandsOutFrom(tip->grab().toImage(), colors::secondary));
+    QToolTip::hideText();
 }

@@ -8,6 +8,26 @@
 namespace palvo::test {
 namespace {
 
+// The embedded store, with every watch hearing `error` before its first result.
+class WatchErrorBackend : public Backend {
+public:
+    WatchErrorBackend(std::shared_ptr<Backend> inner, FirestoreError error) : inner_(std::move(inner)), error_(std::move(error)) {}
+    std::optional<ValueMap> getDocument(const QString& path) override { return inner_->getDocument(path); }
+    std::vector<std::optional<StoredDocument>> getDocuments(const QStringList& paths) override { return inner_->getDocuments(paths); }
+    std::vector<StoredDocument> listCollection(const QString& path) override { return inner_->listCollection(path); }
+    std::vector<StoredDocument> runQuery(const QuerySpec& query) override { return inner_->runQuery(query); }
+    void commit(const std::vector<Write>& writes) override { inner_->commit(writes); }
+    std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override {
+        handler(WatchEvent{.error = error_});
+        return inner_->watch(target, std::move(handler));
+    }
+    void unwatch(std::uint64_t id) override { inner_->unwatch(id); }
+
+private:
+    std::shared_ptr<Backend> inner_;
+    FirestoreError error_;
+};
+
 TEST_F(DashboardTest, StartReadsTodayAndStopsLoading) {
     write("Alpha", "a", checkIn("Ana", "08:30", {}, 1));
     write("Alpha", "b", checkIn("Bob", "08:40", "08:50", 2));
@@ -166,6 +186,26 @@ TEST_F(DashboardTest, VersionGettersReadThePackageInformationOrFallBack) {
         DashboardController fresh(injector().get<DashboardState>(), injector().get<DashboardRepository>());
         EXPECT_EQ(fresh.appVersion(), c.version);
         EXPECT_EQ(fresh.buildNumber(), c.build);
+    }
+}
+
+// The database out of reach is the out-of-signal page's to show, and the feeds resume by themselves:
+// no error notice. A feed that ended is one.
+TEST_F(DashboardTest, AFeedThatCannotReachTheDatabaseRaisesNoErrorNoticeAndOneThatEndedDoes) {
+    struct Case {
+        FirestoreError::Code code;
+        bool presented;
+    };
+    for (const Case& c : {Case{FirestoreError::Code::Unavailable, false}, Case{FirestoreError::Code::PermissionDenied, true}}) {
+        QStringList presented;
+        setErrorPresenter([&](const QString& message) { presented << message; });
+        Firestore::setDefault(std::make_shared<WatchErrorBackend>(SqliteBackend::openInMemory(), FirestoreError(c.code, "refused")));
+        putGym("Alpha");
+        signIn("Alpha");
+        await(dashboard().initStreams());
+        settle();
+        EXPECT_EQ(!presented.isEmpty(), c.presented) << presented.join("; ").toStdString();
+        setErrorPresenter(nullptr);
     }
 }
 

@@ -26,8 +26,8 @@ protected:
         storeFile = dir.filePath("documents.sqlite");
         auto backend = SqliteBackend::open(storeFile);
         serviceStore = std::make_unique<services::ServiceStore>(dir.path());
-        ASSERT_TRUE(services::seedDemo(*backend, *serviceStore, "http://127.0.0.1:9/storage", "bucket", "admin@demo.test",
-                                       "pw", kNow));
+        ASSERT_TRUE(services::seedDemo(*backend, *serviceStore, "http://127.0.0.1:9/storage", "bucket", {"admin@demo.test",
+                                       "pw"}, {}, kNow));
         Firestore::setDefault(backend);
         controllers().reset();
         injector().reset();

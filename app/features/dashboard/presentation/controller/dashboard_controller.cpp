@@ -99,14 +99,12 @@ QCoro::Task<void> DashboardController::_callActualStreams(QString gymName, bool)
         cancelSubscriptions();
         activeMembersSubscription_ = std::make_unique<CheckInFeed>(
             todayCheckIns(gymName), [this](const palvo::QuerySnapshot& snapshot) { onCheckInEvent(snapshot); },
-            [](const palvo::FirestoreError& error) {
-                palvo::presentError(QStringLiteral("Check-in feed: ") + QString::fromUtf8(error.what()));
-            });
+            [this](const palvo::FirestoreError& error) { reportFeedError(QStringLiteral("Check-in feed"), error); });
         showLogsInfo(QStringLiteral("Activated active members stream\n") + palvo::clock::now().toString(Qt::ISODateWithMs));
 
         gymDocumentSubscription_ = EnvironmentManager::instance().getGymsCollection().doc(gymName).onSnapshot(
             [this](const palvo::DocumentSnapshot& snapshot, const std::optional<palvo::FirestoreError>& error) {
-                if (error) palvo::presentError(QStringLiteral("Gym feed: ") + QString::fromUtf8(error->what()));
+                if (error) reportFeedError(QStringLiteral("Gym feed"), *error);
                 else onGymSnapshot(snapshot);
             });
         state_->isLoading.set(false);
@@ -120,6 +118,14 @@ QCoro::Task<void> DashboardController::_callActualStreams(QString gymName, bool)
                                           QStringLiteral("Intrările de astăzi nu au putut fi încărcate.")));
         palvo::presentError(QStringLiteral("Dashboard feeds: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// A database out of reach is shown by the out-of-signal page, and the feeds go on by themselves once
+// it answers: only a feed that ended is an error to present.
+void DashboardController::reportFeedError(const QString& feed, const palvo::FirestoreError& error) const {
+    const QString line = feed + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    if (error.code() == palvo::FirestoreError::Code::Unavailable) showLogsInfo(line);
+    else palvo::presentError(line);
 }
 
 void DashboardController::onCheckInEvent(const palvo::QuerySnapshot& snapshot) {

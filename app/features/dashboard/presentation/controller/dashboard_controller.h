@@ -60,6 +60,7 @@ private:
     QCoro::Task<void> _loadPageIfNeeded(int index);
     void cancelSubscriptions();
     void onCheckInEvent(const palvo::QuerySnapshot& snapshot);
+    void reportFeedError(const QString& feed, const palvo::FirestoreError& error) const;
     void onGymSnapshot(const palvo::DocumentSnapshot& snapshot);
     QString currentGymName() const;
 

@@ -63,6 +63,8 @@ public:
     virtual RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
                                std::vector<v1::RunQueryResponse>* responses) = 0;
     virtual std::unique_ptr<ListenCall> listen(const std::string& token) = 0;
+    // True when the connection to the database is up now; asks for one when there is none.
+    virtual bool connected() { return false; }
 };
 
 std::unique_ptr<FirestoreRpc> makeGrpcFirestoreRpc(const RpcSettings& settings);

@@ -65,7 +65,8 @@ public:
     explicit GrpcFirestoreRpc(const RpcSettings& settings)
         : settings_(settings),
           routing_("database=" + QUrl::toPercentEncoding(QString::fromStdString(settings.database)).toStdString()),
-          stub_(v1::Firestore::NewStub(makeChannel(settings))) {}
+          channel_(makeChannel(settings)),
+          stub_(v1::Firestore::NewStub(channel_)) {}
 
     RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response) override {
         auto context = unaryContext(token);
@@ -89,6 +90,8 @@ public:
         addHeaders(*context, token);
         return std::make_unique<GrpcListenCall>(*stub_, std::move(context));
     }
+
+    bool connected() override { return channel_->GetState(true) == GRPC_CHANNEL_READY; }
 
 private:
     void addHeaders(grpc::ClientContext& context, const std::string& token) {
@@ -116,6 +119,7 @@ private:
 
     RpcSettings settings_;
     std::string routing_;
+    std::shared_ptr<grpc::Channel> channel_;
     std::unique_ptr<v1::Firestore::Stub> stub_;
 };
 

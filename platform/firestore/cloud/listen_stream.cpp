@@ -29,6 +29,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{10000};
+// How often, during a pause without a connection, the stream looks whether one is up again.
+constexpr std::chrono::milliseconds kConnectionPoll{100};
 // How long a stream opened again after a break may take to answer before the watches hear of an outage.
 constexpr std::chrono::milliseconds kGrace{2000};
 
@@ -192,8 +194,23 @@ void ListenStream::run() {
         lock.unlock();
         if (unreachable) hooks_.reachable(false);
         deliver(std::move(events));
+        // Without a connection, the stream opens again as soon as one is up rather than after the whole
+        // pause; a database that refused the stream over a working connection gets the whole pause.
+        const bool wasConnected = rpc_.connected();
         lock.lock();
-        wake_.wait_for(lock, pause, [this] { return stopping_ || restarting_; });
+        const auto woken = [this] { return stopping_ || restarting_; };
+        if (wasConnected) {
+            wake_.wait_for(lock, pause, woken);
+        } else {
+            const auto until = std::chrono::steady_clock::now() + pause;
+            while (!wake_.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + kConnectionPoll), woken) &&
+                   std::chrono::steady_clock::now() < until) {
+                lock.unlock();
+                const bool up = rpc_.connected();
+                lock.lock();
+                if (up) break;
+            }
+        }
         pause = std::min(pause * 2, kLongestPause);
     }
 }

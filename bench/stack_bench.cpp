@@ -10,9 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -75,10 +72,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(stack.unavailableReason()));
         return 1;
     }
-    QFile settingsFile(stack.settingsFile());
-    settingsFile.open(QIODevice::ReadOnly);
-    const QJsonObject demo = QJsonDocument::fromJson(settingsFile.readAll()).object().value("demo").toObject();
-    const QString email = demo.value("adminEmail").toString(), password = demo.value("adminPassword").toString();
+    const DeploymentSettings settings = DeploymentSettings::load(stack.settingsFile());
+    const QString email = settings.demo("adminEmail"), password = settings.demo("adminPassword");
 
     // 1. The first run signs in with the demo login and stores the token; the rest sign in silently.
     QTemporaryDir data;

@@ -5,7 +5,6 @@
 // holds while the official Node client writes beside it, as a member's device does.
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,11 +33,8 @@ auto* const stack = static_cast<CloudStack*>(::testing::AddGlobalTestEnvironment
 #define SKIP_WITHOUT_STACK() \
     if (!stack->unavailableReason().isEmpty()) GTEST_SKIP() << stack->unavailableReason().toStdString()
 
-QJsonObject demoLogins() {
-    QFile file(stack->settingsFile());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("demo").toObject();
-}
+// The stack's demo login, "adminEmail" or "adminPassword".
+QString demo(const QString& key) { return DeploymentSettings::load(stack->settingsFile()).demo(key); }
 
 // Each run prints "=== <name> exit <code>" after the program's own output.
 const char kSignInRuns[] = R"sh(
@@ -61,7 +57,6 @@ QStringList routesOf(const QString& all, const QString& run) {
 // for the login, the login opens the dashboard, and the next start opens it without asking.
 TEST(CloudStackSignIn, FreshThenSilentSignInOfTheRealProgram) {
     SKIP_WITHOUT_STACK();
-    const QJsonObject demo = demoLogins();
     PrivateKeyringSession keyring;
     QProcessEnvironment& env = keyring.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -69,7 +64,7 @@ TEST(CloudStackSignIn, FreshThenSilentSignInOfTheRealProgram) {
     env.insert("PALVO_DEPLOYMENT", stack->settingsFile());
     env.insert("PALVO_DATA_DIR", keyring.home() + "/console");
     env.insert("PROGRAM", QDir(buildDir()).filePath("palvo_web"));
-    env.insert("LOGIN", demo.value("adminEmail").toString() + "\t" + demo.value("adminPassword").toString());
+    env.insert("LOGIN", demo("adminEmail") + "\t" + demo("adminPassword"));
     QProcess runs;
     runs.setProcessChannelMode(QProcess::MergedChannels);
     keyring.start(runs, kSignInRuns);
@@ -88,9 +83,7 @@ class CloudStackConsole : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!stack->unavailableReason().isEmpty()) return;
-        const QJsonObject demo = demoLogins();
-        failure() = console().start(stack->settingsFile(), demo.value("adminEmail").toString(),
-                                    demo.value("adminPassword").toString());
+        failure() = console().start(stack->settingsFile(), demo("adminEmail"), demo("adminPassword"));
     }
     static void TearDownTestSuite() { console().stop(); }
     void SetUp() override {

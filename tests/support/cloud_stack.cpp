@@ -5,19 +5,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <csignal>
 #include <stdexcept>
 
 namespace palvo::test {
-
-namespace {
-CloudStack* registered = nullptr;
-}
-
-CloudStack* CloudStack::instance() { return registered; }
-
-CloudStack::CloudStack() { registered = this; }
 
 void CloudStack::SetUp() {
     const QString script = QDir(sourceDir()).filePath("scripts/stack");

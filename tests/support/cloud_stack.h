@@ -15,9 +15,6 @@ namespace palvo::test {
 
 class CloudStack : public ::testing::Environment {
 public:
-    static CloudStack* instance();
-
-    CloudStack();
     void SetUp() override;
     void TearDown() override;
 

@@ -304,6 +304,13 @@ std::vector<std::shared_ptr<ListenStream::Watch>> ListenStream::watchesOf(const 
 }
 
 void ListenStream::handle(const v1::ListenResponse& response, Events& events, std::vector<v1::ListenRequest>& requests) {
+    // A document deleted, or removed from some targets: those targets no longer hold it. (An empty list
+    // of targets would mean every target to watchesOf.)
+    const auto forget = [this](const auto& gone) {
+        if (gone.removed_target_ids().empty()) return;
+        const QString path = pathOfName(database_, gone.document());
+        for (auto& w : watchesOf(gone.removed_target_ids())) w->pending[path] = std::nullopt;
+    };
     switch (response.response_type_case()) {
     case v1::ListenResponse::kTargetChange: {
         const auto& change = response.target_change();
@@ -365,20 +372,12 @@ void ListenStream::handle(const v1::ListenResponse& response, Events& events, st
         }
         break;
     }
-    case v1::ListenResponse::kDocumentDelete: {
-        const auto& del = response.document_delete();
-        const QString path = pathOfName(database_, del.document());
-        if (!del.removed_target_ids().empty())
-            for (auto& w : watchesOf(del.removed_target_ids())) w->pending[path] = std::nullopt;
+    case v1::ListenResponse::kDocumentDelete:
+        forget(response.document_delete());
         break;
-    }
-    case v1::ListenResponse::kDocumentRemove: {
-        const auto& rem = response.document_remove();
-        const QString path = pathOfName(database_, rem.document());
-        if (!rem.removed_target_ids().empty())
-            for (auto& w : watchesOf(rem.removed_target_ids())) w->pending[path] = std::nullopt;
+    case v1::ListenResponse::kDocumentRemove:
+        forget(response.document_remove());
         break;
-    }
     case v1::ListenResponse::kFilter: {
         const auto it = byTarget_.find(response.filter().target_id());
         if (it == byTarget_.end()) break;

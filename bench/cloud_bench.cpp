@@ -4,6 +4,9 @@
 //   against a lone one, each through the store's client as the console makes them (its listeners
 //   hear on the event loop). Rounds alternate between the two clients so that both meet the same emulator
 //   state. The Node client comes from `scripts/setup --cloud`.
+//   Then large listeners: a write to a small listener with ten listeners on 10,000 documents open
+//   against none, the longest onSnapshot() and remove() call on the UI thread with them, and the
+//   process's resident memory before they were opened and after they were removed.
 // Its own main rather than Google Benchmark's: the figures are medians of two programs side by side.
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/firestore/firestore.h"
@@ -21,7 +24,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
 
 using namespace palvo;
 
@@ -66,6 +71,17 @@ private:
 };
 
 Write setOf(const QString& path, ValueMap data) { return Write{.kind = Write::Kind::Set, .path = path, .data = WriteData(data)}; }
+
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Runs the event loop for a while, so that what is queued for the UI thread is done.
+void settle(int ms) { test::waitUntil([] { return false; }, ms); }
 
 }  // namespace
 
@@ -158,6 +174,57 @@ int main(int argc, char** argv) {
     for (const auto& s : tenListeners) worst = std::max(worst, median(s));
     std::printf("%-28s %10.2f\n", "lone listener", loneMedian);
     std::printf("%-28s %10.2f %8.2f x lone\n", "slowest of ten listeners", worst, worst / loneMedian);
+
+    // Large listeners: ten on one collection of 10,000 documents.
+    constexpr int kLarge = 10000;
+    for (int from = 0; from < kLarge; from += 500) {
+        std::vector<Write> batch;
+        for (int i = from; i < from + 500; ++i)
+            batch.push_back(setOf(QString("big/m%1").arg(i, 5, 10, QChar('0')),
+                                  {{"name", QString("Member %1").arg(i)}, {"email", QString("m%1@example.com").arg(i)}, {"rank", i}}));
+        backend->commit(batch);
+    }
+    Samples none, withTen, onSnapshotMs, removeMs;
+    for (int i = 0; i < 2 * kPerRound; ++i) none.push_back(listenOnce("l/cpp"));
+    settle(500);
+    const double rssBefore = residentMb();
+    std::vector<std::size_t> sizes(10, 0);
+    std::vector<ListenerRegistration> large;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        large.push_back(db->collection("big").onSnapshot([&sizes, i](const QuerySnapshot& s, const auto&) { sizes[i] = s.size(); }));
+        onSnapshotMs.push_back(msSince(t));
+    }
+    if (!test::waitUntil([&] { return std::all_of(sizes.begin(), sizes.end(), [](std::size_t n) { return n == kLarge; }); }, 120000)) {
+        std::fprintf(stderr, "the large listeners were not filled\n");
+        return 1;
+    }
+    for (int i = 0; i < 2 * kPerRound; ++i) {
+        withTen.push_back(listenOnce("l/cpp"));
+        // A small listener opened and closed beside the large ones, as a page does.
+        QElapsedTimer t;
+        t.start();
+        auto small = db->doc(QString("s/%1").arg(i)).onSnapshot([](const DocumentSnapshot&, const auto&) {});
+        onSnapshotMs.push_back(msSince(t));
+        t.restart();
+        small.remove();
+        removeMs.push_back(msSince(t));
+    }
+    for (auto& r : large) {
+        QElapsedTimer t;
+        t.start();
+        r.remove();
+        removeMs.push_back(msSince(t));
+    }
+    large.clear();
+    settle(2000);
+    const double rssAfter = residentMb();
+    const double a = median(withTen), b = median(none);
+    std::printf("%-28s %10.2f %10.2f %8.2f x none\n", "write to listener, 10 large", a, b, a / b);
+    std::printf("%-28s %10.2f\n", "longest onSnapshot() (ms)", *std::max_element(onSnapshotMs.begin(), onSnapshotMs.end()));
+    std::printf("%-28s %10.2f\n", "longest remove() (ms)", *std::max_element(removeMs.begin(), removeMs.end()));
+    std::printf("%-28s %10.1f %10.1f %8.1f MB\n", "RSS before, after, growth", rssBefore, rssAfter, rssAfter - rssBefore);
 
     lone.remove();
     for (auto& r : ten) r.remove();

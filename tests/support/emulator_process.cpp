@@ -48,6 +48,10 @@ QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, 
     return QString("%1 did not answer within %2 s").arg(name).arg(answerWithinMs / 1000);
 }
 
+void EmulatorProcess::signal(int signal) {
+    if (pid_ > 0) ::kill(-pid_t(pid_), signal);
+}
+
 void EmulatorProcess::stop() {
     if (pid_ <= 0) return;
     ::kill(-pid_t(pid_), SIGTERM);

@@ -26,6 +26,8 @@ public:
     QString start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name);
     void stop();
     bool running() const { return pid_ > 0; }
+    // Sends `signal` to the emulator and its children (SIGSTOP freezes it, SIGCONT wakes it).
+    void signal(int signal);
 
 private:
     std::unique_ptr<QProcess> process_;

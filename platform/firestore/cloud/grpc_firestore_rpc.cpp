@@ -22,12 +22,12 @@ bool isLoopback(const std::string& target) {
 
 std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings) {
     grpc::ChannelArguments args;
-    // A connection that silently died is noticed within ten seconds: a ping every five, answered
-    // within four, also while a Listen stream carries nothing. A server that finds this too often says
-    // so (GOAWAY too_many_pings, as the emulator does); gRPC then pings half as often, and the Listen
-    // stream reopens without the watches hearing of it.
-    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 5000);
-    args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 4000);
+    // A connection that silently died is closed after a ping unanswered for twenty seconds. Pings go
+    // out no more often than servers accept (five minutes is grpc's own servers' floor; more often,
+    // they answer GOAWAY too_many_pings): a silent Listen stream is noticed by the stream itself,
+    // which asks the database for an answer after a quiet while.
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 300000);
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20000);
     args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
     // Reconnects start soon and slow down to one every ten seconds. An attempt (TCP, TLS and the
     // server's first HTTP/2 frame) may take up to twenty: a server that is just starting answers its
@@ -88,6 +88,9 @@ public:
     std::unique_ptr<ListenCall> listen(const std::string& token) override {
         auto context = std::make_unique<grpc::ClientContext>();
         addHeaders(*context, token);
+        // The headers go with the first write rather than when the call is made, which would wait for a
+        // connection before the call could be cancelled.
+        context->set_initial_metadata_corked(true);
         return std::make_unique<GrpcListenCall>(*stub_, std::move(context));
     }
 

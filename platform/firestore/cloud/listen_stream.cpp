@@ -3,6 +3,7 @@
 #include "platform/firestore/cloud/proto_values.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace palvo::cloud {
 
@@ -14,13 +15,17 @@ struct ListenStream::Watch {
     WatchHandler handler;
     bool active = true;
     bool local = false;        // answered without the database
+    bool single = false;       // one document's target
     int targetId = 0;          // on the stream now; 0: not on it
     std::string resumeToken;   // of the last point heard
     std::string pendingToken;  // of the changes received since
     bool current = false;      // the database sent all of the target since it was added or reset
     bool reset = false;        // the pending changes are the whole target
     std::map<QString, std::optional<StoredDocument>> pending;  // nullopt: left the target
-    std::map<QString, StoredDocument> heard;                  // as of the last event
+    // The update time of each document in the target as of the last event: enough to tell a changed
+    // document from one sent again, without a second copy of every result.
+    QHash<QString, Timestamp> heard;
+    std::optional<StoredDocument> document;  // a single document's watch: its document as last heard
     bool heardOnce = false;
     bool outageReported = false;
 };
@@ -33,16 +38,26 @@ constexpr std::chrono::milliseconds kLongestPause{10000};
 constexpr std::chrono::milliseconds kConnectionPoll{100};
 // How long a stream opened again after a break may take to answer before the watches hear of an outage.
 constexpr std::chrono::milliseconds kGrace{2000};
+// How long a stream whose reading ended may take to close before it is cancelled.
+constexpr std::chrono::milliseconds kClosing{500};
+// The document a silent stream is asked about. It need not exist: the database answers for an
+// absent document as for any other.
+const QString kProbeDocument = QStringLiteral("palvo-listen-probe/probe");
 
-bool sameDocument(const StoredDocument& a, const StoredDocument& b) {
-    return a.updateTime == b.updateTime && a.data == b.data;
-}
+bool isProbe(int targetId) { return targetId % 2 != 0; }
 
 }  // namespace
 
-ListenStream::ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hooks)
-    : rpc_(rpc), database_(std::move(database)), hooks_(std::move(hooks)) {
-    thread_ = std::thread([this] { run(); });
+ListenStream::ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hooks, ListenTiming timing)
+    : rpc_(rpc), database_(std::move(database)), hooks_(std::move(hooks)), timing_(timing) {
+    delivery_ = std::thread([this] { deliver(); });
+    {
+        std::lock_guard lock(mutex_);
+        deliveryThread_ = delivery_.get_id();
+    }
+    writer_ = std::thread([this] { write(); });
+    monitor_ = std::thread([this] { monitor(); });
+    reader_ = std::thread([this] { read(); });
 }
 
 ListenStream::~ListenStream() {
@@ -54,68 +69,60 @@ ListenStream::~ListenStream() {
     }
     if (call) call->cancel();
     wake_.notify_all();
-    thread_.join();
+    delivered_.notify_all();
+    reader_.join();
+    writer_.join();
+    monitor_.join();
+    delivery_.join();
 }
 
 std::uint64_t ListenStream::add(const WatchTarget& target, WatchHandler handler) {
     auto watch = std::make_shared<Watch>();
     watch->handler = std::move(handler);
     watch->local = target.query && hasNoResult(*target.query);
+    watch->single = !target.query;
     if (!watch->local) toProto(database_, target, &watch->target);
-    std::shared_ptr<ListenCall> call;
-    std::vector<v1::ListenRequest> requests;
     {
         std::lock_guard lock(mutex_);
         watch->id = nextId_++;
         watches_[watch->id] = watch;
         // An open stream takes the target now; otherwise the next one opened does.
-        if (call_ && !watch->local) {
-            call = call_;
-            requests.push_back(addRequest(*watch));
-        }
+        if (call_ && !watch->local) sendAdd(*watch);
     }
-    if (call) call->write(requests.front());
     wake_.notify_all();
     return watch->id;
 }
 
 void ListenStream::remove(std::uint64_t id) {
-    std::lock_guard delivering(delivering_);
-    std::shared_ptr<ListenCall> call;
-    v1::ListenRequest request;
-    bool closing = false;
+    std::shared_ptr<Watch> watch;  // let go after the lock: a large watch takes a while to free
+    std::shared_ptr<ListenCall> closing;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         const auto it = watches_.find(id);
         if (it == watches_.end()) return;
-        const auto watch = it->second;
+        watch = it->second;
         watch->active = false;
         watches_.erase(it);
         if (watch->targetId) {
             byTarget_.erase(watch->targetId);
-            if (call_) {
-                call = call_;
-                request.set_database(database_.toStdString());
-                request.set_remove_target(watch->targetId);
-            }
+            if (call_) sendRemove(watch->targetId);
+            watch->targetId = 0;
         }
-        closing = call_ && !needsStream();
-        if (closing) call = call_;
+        if (call_ && !needsStream()) closing = call_;
+        // A handler of this watch running now finishes first, unless it is the one removing it.
+        if (std::this_thread::get_id() != deliveryThread_)
+            delivered_.wait(lock, [&] { return inHandler_ != watch; });
     }
-    if (closing) call->cancel();
-    else if (call) call->write(request);
+    if (closing) closing->cancel();
+    wake_.notify_all();
 }
 
 void ListenStream::answerLocal(std::uint64_t id) {
-    Events events;
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = watches_.find(id);
-        if (it == watches_.end() || !it->second->local || it->second->heardOnce) return;
-        it->second->heardOnce = true;
-        events.push_back({it->second, WatchEvent{.reset = true}});
-    }
-    deliver(std::move(events));
+    std::lock_guard lock(mutex_);
+    const auto it = watches_.find(id);
+    if (it == watches_.end() || !it->second->local || it->second->heardOnce) return;
+    it->second->heardOnce = true;
+    queue(it->second, WatchEvent{.reset = true});
 }
 
 void ListenStream::restart() {
@@ -129,7 +136,7 @@ void ListenStream::restart() {
     wake_.notify_all();
 }
 
-v1::ListenRequest ListenStream::addRequest(Watch& watch) {
+void ListenStream::sendAdd(Watch& watch) {
     watch.targetId = nextTargetId_;
     nextTargetId_ += 2;
     byTarget_[watch.targetId] = watches_.at(watch.id);
@@ -143,7 +150,14 @@ v1::ListenRequest ListenStream::addRequest(Watch& watch) {
     *target = watch.target;
     target->set_target_id(watch.targetId);
     if (!watch.resumeToken.empty()) target->set_resume_token(watch.resumeToken);
-    return request;
+    outbox_.push_back(std::move(request));
+}
+
+void ListenStream::sendRemove(int targetId) {
+    v1::ListenRequest request;
+    request.set_database(database_.toStdString());
+    request.set_remove_target(targetId);
+    outbox_.push_back(std::move(request));
 }
 
 // The stream is open only while a watch needs the database.
@@ -151,7 +165,7 @@ bool ListenStream::needsStream() const {
     return std::any_of(watches_.begin(), watches_.end(), [](const auto& w) { return !w.second->local; });
 }
 
-void ListenStream::run() {
+void ListenStream::read() {
     auto pause = kFirstPause;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -168,6 +182,15 @@ void ListenStream::run() {
         if (stopping_) break;
         // Closed on purpose, or no watch is left to hear of it.
         if (restarting_ || !needsStream()) continue;
+        // A stream that went silent: the watches hear of it now, and a new stream is opened at once,
+        // so that it is there to answer as soon as the database does again.
+        if (silent_) {
+            unheardOutage_ = false;
+            reportOutage();
+            queueReachable(false);
+            pause = kFirstPause;
+            continue;
+        }
         // A stream that had answered and broke is opened again at once, and the watches hear of an
         // outage only when the new one does not answer soon: the database closes streams now and then.
         if (answered && (status.ok() || isTransient(status.code))) {
@@ -176,7 +199,6 @@ void ListenStream::run() {
             continue;
         }
         // Else the watches hear of the outage once; the stream opens again after a pause that grows.
-        Events events;
         if (status.code == RpcCode::Unauthenticated) {
             lock.unlock();
             hooks_.refused(token);
@@ -184,16 +206,14 @@ void ListenStream::run() {
         } else if (!status.ok() && !isTransient(status.code)) {
             // The stream itself was refused (not one target): no watch can be served.
             for (auto [id, watch] : std::map(watches_)) {
-                if (!watch->local) endWatch(watch, errorOf(status), events);
+                if (!watch->local) endWatch(watch, errorOf(status));
             }
         } else {
-            reportOutage(events);
+            reportOutage();
         }
         unheardOutage_ = false;
-        const bool unreachable = status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code));
+        if (status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code))) queueReachable(false);
         lock.unlock();
-        if (unreachable) hooks_.reachable(false);
-        deliver(std::move(events));
         // Without a connection, the stream opens again as soon as one is up rather than after the whole
         // pause; a database that refused the stream over a working connection gets the whole pause.
         const bool wasConnected = rpc_.connected();
@@ -202,9 +222,8 @@ void ListenStream::run() {
         if (wasConnected) {
             wake_.wait_for(lock, pause, woken);
         } else {
-            const auto until = std::chrono::steady_clock::now() + pause;
-            while (!wake_.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + kConnectionPoll), woken) &&
-                   std::chrono::steady_clock::now() < until) {
+            const auto until = Clock::now() + pause;
+            while (!wake_.wait_until(lock, std::min(until, Clock::now() + kConnectionPoll), woken) && Clock::now() < until) {
                 lock.unlock();
                 const bool up = rpc_.connected();
                 lock.lock();
@@ -216,78 +235,195 @@ void ListenStream::run() {
 }
 
 RpcStatus ListenStream::session(const std::string& token, bool& answered) {
-    std::shared_ptr<ListenCall> call = rpc_.listen(token);
-    std::vector<v1::ListenRequest> requests;
+    const std::shared_ptr<ListenCall> call = rpc_.listen(token);
+    bool opened = false;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || restarting_) return {RpcCode::Cancelled, "stopped"};
-        call_ = call;
-        byTarget_.clear();
-        for (auto& [id, watch] : watches_) {
-            if (!watch->local) requests.push_back(addRequest(*watch));
-        }
-    }
-    for (const auto& r : requests) {
-        if (!call->write(r)) break;
-    }
-    // After a break, the watches hear of the outage if this stream has not answered in a while.
-    std::thread watchdog([this] {
-        std::unique_lock lock(mutex_);
-        if (!unheardOutage_) return;
-        if (answeredOrEnded_.wait_for(lock, kGrace, [this] { return !unheardOutage_ || sessionEnded_; })) return;
-        unheardOutage_ = false;
-        Events events;
-        reportOutage(events);
-        lock.unlock();
-        hooks_.reachable(false);
-        deliver(std::move(events));
-    });
-    v1::ListenResponse response;
-    while (call->read(&response)) {
-        if (!answered) {
-            answered = true;
-            {
-                std::lock_guard lock(mutex_);
-                unheardOutage_ = false;
+        if (!stopping_ && !restarting_) {
+            opened = true;
+            call_ = call;
+            outbox_.clear();
+            byTarget_.clear();
+            opened_ = lastHeard_ = Clock::now();
+            answered_ = false;
+            silent_ = false;
+            probeSent_ = opened_;  // the targets are the first question
+            for (auto& [id, watch] : watches_) {
+                if (!watch->local) sendAdd(*watch);
             }
-            answeredOrEnded_.notify_all();
-            hooks_.reachable(true);
         }
-        Events events;
-        std::vector<v1::ListenRequest> more;
+    }
+    wake_.notify_all();
+    v1::ListenResponse response;
+    while (opened && call->read(&response)) {
+        // Documents are read outside the lock: a caller's add() or remove() never waits for it.
+        std::optional<StoredDocument> parsed;
+        std::optional<FirestoreError> unreadable;
+        if (response.has_document_change()) {
+            try {
+                parsed = documentOf(database_, response.document_change().document());
+            } catch (const FirestoreError& e) {
+                unreadable = e;
+            }
+        }
         {
             std::lock_guard lock(mutex_);
-            handle(response, events, more);
+            lastHeard_ = Clock::now();
+            probeSent_.reset();
+            if (!answered) {
+                answered = answered_ = true;
+                unheardOutage_ = false;
+                queueReachable(true);
+            }
+            handle(response, parsed, unreadable);
         }
-        write(more);
-        deliver(std::move(events));
+        wake_.notify_all();
+    }
+    // The stream's end: no write starts on it from now on. A stream that the server ended has its
+    // status already, and finish() returns it at once; after a read that failed for another reason
+    // (a message that did not parse) the server's side may still be open, and finish() would wait for
+    // it for good: the monitor cancels a stream that has not closed within a moment.
+    {
+        std::unique_lock lock(mutex_);
+        if (call_ == call) call_.reset();
+        outbox_.clear();
+        closing_ = call;
+        closeBy_ = Clock::now() + kClosing;
+    }
+    wake_.notify_all();
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [&] { return writing_ != call; });
     }
     RpcStatus status = call->finish();
     {
         std::lock_guard lock(mutex_);
-        sessionEnded_ = true;
-    }
-    answeredOrEnded_.notify_all();
-    watchdog.join();
-    {
-        std::lock_guard lock(mutex_);
-        sessionEnded_ = false;
-        call_.reset();
+        closing_.reset();
         for (auto& [id, watch] : watches_) watch->targetId = 0;
         byTarget_.clear();
+        probeSent_.reset();
     }
-    return status;
+    return opened ? status : RpcStatus{RpcCode::Cancelled, "stopped"};
 }
 
-void ListenStream::write(const std::vector<v1::ListenRequest>& requests) {
-    if (requests.empty()) return;
-    std::shared_ptr<ListenCall> call;
-    {
-        std::lock_guard lock(mutex_);
-        call = call_;
+void ListenStream::write() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!call_ || outbox_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        const auto call = call_;
+        const v1::ListenRequest request = std::move(outbox_.front());
+        outbox_.pop_front();
+        writing_ = call;
+        lock.unlock();
+        const bool sent = call->write(request);
+        lock.lock();
+        writing_.reset();
+        written_.notify_all();
+        // The stream is gone: its reader hears so and opens another with every target.
+        if (!sent && call_ == call) outbox_.clear();
     }
-    if (!call) return;
-    for (const auto& r : requests) call->write(r);
+}
+
+void ListenStream::monitor() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        std::optional<Clock::time_point> until;
+        const auto earliest = [&](Clock::time_point t) { until = until ? std::min(*until, t) : t; };
+        if (closing_) {
+            if (Clock::now() >= closeBy_) {
+                const auto call = std::exchange(closing_, nullptr);
+                lock.unlock();
+                call->cancel();
+                lock.lock();
+                continue;
+            }
+            earliest(closeBy_);
+        }
+        if (call_ && !silent_) {
+            const auto now = Clock::now();
+            if (unheardOutage_ && !answered_) {
+                if (now >= opened_ + kGrace) {
+                    unheardOutage_ = false;
+                    reportOutage();
+                    queueReachable(false);
+                } else {
+                    earliest(opened_ + kGrace);
+                }
+            }
+            if (probeSent_ && now >= *probeSent_ + timing_.answer) {
+                silent_ = true;
+                const auto call = call_;
+                lock.unlock();
+                call->cancel();
+                lock.lock();
+                continue;
+            }
+            if (probeSent_) {
+                earliest(*probeSent_ + timing_.answer);
+            } else if (now >= lastHeard_ + timing_.quiet) {
+                // The database must answer a new target, even one on an absent document.
+                probeSent_ = now;
+                v1::ListenRequest probe;
+                probe.set_database(database_.toStdString());
+                auto* target = probe.mutable_add_target();
+                target->set_target_id(nextProbeId_);
+                nextProbeId_ += 2;
+                target->mutable_documents()->add_documents(documentName(database_, kProbeDocument));
+                outbox_.push_back(std::move(probe));
+                wake_.notify_all();
+                continue;
+            } else {
+                earliest(lastHeard_ + timing_.quiet);
+            }
+        }
+        if (until) wake_.wait_until(lock, *until);
+        else wake_.wait(lock);
+    }
+}
+
+void ListenStream::deliver() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        delivered_.wait(lock, [this] { return stopping_ || !deliveries_.empty(); });
+        if (stopping_) return;
+        Delivery next = std::move(deliveries_.front());
+        deliveries_.pop_front();
+        if (!next.watch) {
+            lock.unlock();
+            hooks_.reachable(next.reachable);
+            lock.lock();
+            continue;
+        }
+        if (!next.watch->active) continue;
+        // An ended watch hears its error and nothing after it.
+        if (next.event.error && next.event.error->code() != Code::Unavailable) next.watch->active = false;
+        inHandler_ = next.watch;
+        lock.unlock();
+        try {
+            next.watch->handler(std::move(next.event));
+        } catch (...) {
+            // A handler's failure is its own; the stream and the other watches go on.
+        }
+        lock.lock();
+        inHandler_.reset();
+        delivered_.notify_all();
+        lock.unlock();
+        next = {};  // a watch removed meanwhile is freed here, outside the lock
+        lock.lock();
+    }
+}
+
+void ListenStream::queue(std::shared_ptr<Watch> watch, WatchEvent event) {
+    deliveries_.push_back(Delivery{std::move(watch), std::move(event)});
+    delivered_.notify_all();
+}
+
+void ListenStream::queueReachable(bool reachable) {
+    deliveries_.push_back(Delivery{.reachable = reachable});
+    delivered_.notify_all();
 }
 
 std::vector<std::shared_ptr<ListenStream::Watch>> ListenStream::watchesOf(const google::protobuf::RepeatedField<int>& targetIds) {
@@ -303,7 +439,8 @@ std::vector<std::shared_ptr<ListenStream::Watch>> ListenStream::watchesOf(const 
     return out;
 }
 
-void ListenStream::handle(const v1::ListenResponse& response, Events& events, std::vector<v1::ListenRequest>& requests) {
+void ListenStream::handle(const v1::ListenResponse& response, const std::optional<StoredDocument>& parsed,
+                          const std::optional<FirestoreError>& unreadable) {
     // A document deleted, or removed from some targets: those targets no longer hold it. (An empty list
     // of targets would mean every target to watchesOf.)
     const auto forget = [this](const auto& gone) {
@@ -317,12 +454,16 @@ void ListenStream::handle(const v1::ListenResponse& response, Events& events, st
         switch (change.target_change_type()) {
         case v1::TargetChange::NO_CHANGE:
             if (change.target_ids().empty() && change.has_read_time()) {
-                consistentPoint(change.resume_token(), events);
+                consistentPoint(change.resume_token());
             } else if (!change.resume_token().empty()) {
                 for (auto& w : watchesOf(change.target_ids())) w->pendingToken = change.resume_token();
             }
             break;
         case v1::TargetChange::CURRENT:
+            // A probe has served its purpose once answered.
+            for (int id : change.target_ids()) {
+                if (isProbe(id)) sendRemove(id);
+            }
             for (auto& w : watchesOf(change.target_ids())) {
                 w->current = true;
                 if (!change.resume_token().empty()) w->pendingToken = change.resume_token();
@@ -339,7 +480,7 @@ void ListenStream::handle(const v1::ListenResponse& response, Events& events, st
             // Without a cause it answers our own removal; with one, the database gave up the target.
             if (change.has_cause() && change.cause().code() != 0) {
                 const RpcStatus cause{RpcCode(change.cause().code()), change.cause().message()};
-                for (auto& w : watchesOf(change.target_ids())) endWatch(w, errorOf(cause), events);
+                for (auto& w : watchesOf(change.target_ids())) endWatch(w, errorOf(cause));
             }
             break;
         case v1::TargetChange::ADD:
@@ -349,25 +490,19 @@ void ListenStream::handle(const v1::ListenResponse& response, Events& events, st
     }
     case v1::ListenResponse::kDocumentChange: {
         const auto& change = response.document_change();
-        const QString path = pathOfName(database_, change.document().name());
-        std::optional<StoredDocument> document;
-        try {
-            document = documentOf(database_, change.document());
-        } catch (const FirestoreError& e) {
+        if (unreadable) {
             // A document the store cannot hold ends the watches that would show it, rather than
             // showing it without the field.
             for (auto& w : watchesOf(change.target_ids())) {
-                v1::ListenRequest remove;
-                remove.set_database(database_.toStdString());
-                remove.set_remove_target(w->targetId);
-                requests.push_back(remove);
-                endWatch(w, e, events);
+                sendRemove(w->targetId);
+                endWatch(w, *unreadable);
             }
         }
-        if (document && !change.target_ids().empty()) {
-            for (auto& w : watchesOf(change.target_ids())) w->pending[path] = document;
+        if (parsed && !change.target_ids().empty()) {
+            for (auto& w : watchesOf(change.target_ids())) w->pending[parsed->path] = parsed;
         }
         if (!change.removed_target_ids().empty()) {
+            const QString path = pathOfName(database_, change.document().name());
             for (auto& w : watchesOf(change.removed_target_ids())) w->pending[path] = std::nullopt;
         }
         break;
@@ -382,93 +517,99 @@ void ListenStream::handle(const v1::ListenResponse& response, Events& events, st
         const auto it = byTarget_.find(response.filter().target_id());
         if (it == byTarget_.end()) break;
         auto watch = it->second;
-        std::size_t count = watch->reset ? 0 : watch->heard.size();
+        qsizetype count = watch->reset ? 0 : watch->heard.size();
         for (const auto& [path, doc] : watch->pending) {
-            const bool before = !watch->reset && watch->heard.count(path);
+            const bool before = !watch->reset && watch->heard.contains(path);
             if (doc && !before) ++count;
             if (!doc && before) --count;
         }
-        if (count == std::size_t(response.filter().count())) break;
+        if (count == qsizetype(response.filter().count())) break;
         // Some removal never reached us: read the whole target again under a new id, and forget the
         // resume token that would bring back the same mistake.
-        v1::ListenRequest remove;
-        remove.set_database(database_.toStdString());
-        remove.set_remove_target(watch->targetId);
+        sendRemove(watch->targetId);
         byTarget_.erase(watch->targetId);
-        requests.push_back(remove);
         watch->resumeToken.clear();
-        requests.push_back(addRequest(*watch));
+        sendAdd(*watch);
         break;
     }
     default: break;
     }
 }
 
-void ListenStream::consistentPoint(const std::string& resumeToken, Events& events) {
+// Each watch's work here is its own pending changes: a watch with none costs nothing, however large.
+void ListenStream::consistentPoint(const std::string& resumeToken) {
     for (auto& [targetId, watch] : byTarget_) {
         if (!resumeToken.empty()) watch->pendingToken = resumeToken;
         if (!watch->current) continue;
-        std::map<QString, StoredDocument> now = watch->reset ? std::map<QString, StoredDocument>() : watch->heard;
-        for (auto& [path, doc] : watch->pending) {
-            if (doc) now[path] = *doc;
-            else now.erase(path);
-        }
+        const bool quiet = watch->heardOnce && !watch->reset && watch->pending.empty() && !watch->outageReported;
+        if (!watch->pendingToken.empty()) watch->resumeToken = watch->pendingToken;
+        if (quiet) continue;
         WatchEvent event;
-        if (!watch->heardOnce) {
-            event.reset = true;
-            for (const auto& [path, doc] : now) event.documents.push_back(doc);
-        } else {
-            for (const auto& [path, doc] : now) {
-                const auto before = watch->heard.find(path);
-                if (before == watch->heard.end() || !sameDocument(before->second, doc)) event.documents.push_back(doc);
+        if (!watch->heardOnce || watch->reset) {
+            // The pending changes are the whole target.
+            event.reset = !watch->heardOnce;
+            QHash<QString, Timestamp> now;
+            now.reserve(qsizetype(watch->pending.size()));
+            for (auto& [path, doc] : watch->pending) {
+                if (!doc) continue;
+                now.insert(path, doc->updateTime);
+                const auto before = watch->heard.constFind(path);
+                if (event.reset || before == watch->heard.constEnd() || *before != doc->updateTime)
+                    event.documents.push_back(std::move(*doc));
             }
-            for (const auto& [path, doc] : watch->heard) {
-                if (!now.count(path)) event.removed << path;
+            if (!event.reset) {
+                for (auto it = watch->heard.constBegin(); it != watch->heard.constEnd(); ++it) {
+                    if (!now.contains(it.key())) event.removed << it.key();
+                }
+                event.removed.sort();
+            }
+            watch->heard = std::move(now);
+        } else {
+            // A document's update time changes with every write of it: the same time is the same document.
+            for (auto& [path, doc] : watch->pending) {
+                const auto before = watch->heard.find(path);
+                if (!doc) {
+                    if (before != watch->heard.end()) {
+                        watch->heard.erase(before);
+                        event.removed << path;
+                    }
+                } else if (before == watch->heard.end() || *before != doc->updateTime) {
+                    watch->heard.insert(path, doc->updateTime);
+                    event.documents.push_back(std::move(*doc));
+                }
             }
         }
         const bool changed = event.reset || !event.documents.empty() || !event.removed.isEmpty();
-        watch->heard = std::move(now);
+        if (watch->single) {
+            if (!event.documents.empty()) watch->document = event.documents.back();
+            else if (event.reset || !event.removed.isEmpty()) watch->document.reset();
+            // Up to date again after an outage without a change: a document's watch hears the document
+            // itself, since an event without it says that the document does not exist.
+            if (!changed && watch->document) event.documents.push_back(*watch->document);
+        }
         watch->pending.clear();
         watch->reset = false;
         watch->heardOnce = true;
-        if (!watch->pendingToken.empty()) watch->resumeToken = watch->pendingToken;
         // After an outage the watch hears that it is up to date again, even when nothing changed.
         if (changed || watch->outageReported) {
             watch->outageReported = false;
-            events.push_back({watch, std::move(event)});
+            queue(watch, std::move(event));
         }
     }
 }
 
-void ListenStream::endWatch(const std::shared_ptr<Watch>& watch, FirestoreError error, Events& events) {
+void ListenStream::endWatch(const std::shared_ptr<Watch>& watch, FirestoreError error) {
     if (watch->targetId) byTarget_.erase(watch->targetId);
     watch->targetId = 0;
     watches_.erase(watch->id);
-    events.push_back({watch, WatchEvent{.error = std::move(error)}});
+    queue(watch, WatchEvent{.error = std::move(error)});
 }
 
-void ListenStream::reportOutage(Events& events) {
+void ListenStream::reportOutage() {
     for (auto& [id, watch] : watches_) {
         if (watch->local || watch->outageReported) continue;
         watch->outageReported = true;
-        events.push_back({watch, WatchEvent{.error = FirestoreError(Code::Unavailable, "the database cannot be reached; retrying")}});
-    }
-}
-
-void ListenStream::deliver(Events events) {
-    std::lock_guard delivering(delivering_);
-    for (auto& [watch, event] : events) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!watch->active) continue;
-            // An ended watch hears its error and nothing after it.
-            if (event.error && event.error->code() != Code::Unavailable) watch->active = false;
-        }
-        try {
-            watch->handler(std::move(event));
-        } catch (...) {
-            // A handler's failure is its own; the stream and the other watches go on.
-        }
+        queue(watch, WatchEvent{.error = FirestoreError(Code::Unavailable, "the database cannot be reached; retrying")});
     }
 }
 

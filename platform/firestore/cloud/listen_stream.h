@@ -4,11 +4,25 @@
 // marks the points at which all of them are consistent; a watch hears of its changes only at such a
 // point, as the difference from what it heard before. Each watch keeps the resume token of the last
 // point it heard, so that after a reconnect the database sends only what changed since.
+//
+// Four threads, each with one job, so that none waits on another's work:
+//   reader   opens the stream, reads it and turns what it reads into events;
+//   writer   the stream's only writer: target changes from any thread are queued for it (a gRPC
+//            stream takes one writer at a time, and a write may block while the connection is stuck);
+//   monitor  notices a stream that stays silent: after a quiet while it asks the database for an
+//            answer (a target on one document), and cancels the stream when none comes; it also
+//            cancels a stream whose reading ended and that does not close at once;
+//   delivery hands the events to the watches' handlers in order, one at a time.
+// A caller's add() and remove() only change the state and queue a request: they never wait on the
+// network, and remove() waits only for a handler of its own watch that is running just then.
 
 #include "platform/firestore/backend.h"
 #include "platform/firestore/cloud/firestore_rpc.h"
 
+#include <QHash>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +36,16 @@ struct ListenHooks {
     std::function<void(bool reachable)> reachable;
 };
 
+// How soon a silent stream is given up: after `quiet` without a message the database is asked for an
+// answer, which must come within `answer`.
+struct ListenTiming {
+    std::chrono::milliseconds quiet{4000};
+    std::chrono::milliseconds answer{4000};
+};
+
 class ListenStream {
 public:
-    ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hooks);
+    ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hooks, ListenTiming timing = {});
     ~ListenStream();  // no handler runs after it returns
     ListenStream(const ListenStream&) = delete;
     ListenStream& operator=(const ListenStream&) = delete;
@@ -38,41 +59,67 @@ public:
 
 private:
     struct Watch;
-    using Events = std::vector<std::pair<std::shared_ptr<Watch>, WatchEvent>>;
+    // One event for a watch's handler, or a change of reachability for the owner (watch null).
+    struct Delivery {
+        std::shared_ptr<Watch> watch;
+        WatchEvent event;
+        bool reachable = false;
+    };
+    using Clock = std::chrono::steady_clock;
 
-    void run();
-    bool needsStream() const;  // under mutex_
+    void read();
+    void write();
+    void monitor();
+    void deliver();
+    bool needsStream() const;  // under mutex_ (as every function below)
     // Opens the stream and reads it until it ends; returns how it ended and whether the database answered.
     RpcStatus session(const std::string& token, bool& answered);
-    void handle(const v1::ListenResponse& response, Events& events, std::vector<v1::ListenRequest>& requests);
-    void consistentPoint(const std::string& resumeToken, Events& events);
+    void handle(const v1::ListenResponse& response, const std::optional<StoredDocument>& parsed,
+                const std::optional<FirestoreError>& unreadable);
+    void consistentPoint(const std::string& resumeToken);
     std::vector<std::shared_ptr<Watch>> watchesOf(const google::protobuf::RepeatedField<int>& targetIds);
-    v1::ListenRequest addRequest(Watch& watch);
-    void endWatch(const std::shared_ptr<Watch>& watch, FirestoreError error, Events& events);
-    void reportOutage(Events& events);
-    void deliver(Events events);
-    void write(const std::vector<v1::ListenRequest>& requests);
+    void sendAdd(Watch& watch);
+    void sendRemove(int targetId);
+    void endWatch(const std::shared_ptr<Watch>& watch, FirestoreError error);
+    void reportOutage();
+    void queue(std::shared_ptr<Watch> watch, WatchEvent event);
+    void queueReachable(bool reachable);
 
     FirestoreRpc& rpc_;
     const QString database_;
     const ListenHooks hooks_;
+    const ListenTiming timing_;
 
     std::mutex mutex_;  // everything below
-    std::condition_variable wake_;
+    std::condition_variable wake_;  // the reader, writer and monitor look again
     std::map<std::uint64_t, std::shared_ptr<Watch>> watches_;
     std::map<int, std::shared_ptr<Watch>> byTarget_;
-    std::shared_ptr<ListenCall> call_;
     std::uint64_t nextId_ = 1;
-    int nextTargetId_ = 2;
+    int nextTargetId_ = 2;  // watches take even ids, probes odd ones
+    int nextProbeId_ = 1;
     bool stopping_ = false;
-    bool restarting_ = false;  // the stream was closed on purpose: reopen without a pause or an error
+    bool restarting_ = false;     // the stream was closed on purpose: reopen without a pause or an error
     bool unheardOutage_ = false;  // the stream broke after answering; the watches have not heard of it
-    bool sessionEnded_ = false;
-    std::condition_variable answeredOrEnded_;
-    std::thread thread_;
 
-    // Held while a handler runs: remove() waits for it, except when a handler removes itself.
-    std::recursive_mutex delivering_;
+    // The stream now open (null between streams) and what its writer has still to send.
+    std::shared_ptr<ListenCall> call_;
+    std::deque<v1::ListenRequest> outbox_;
+    std::shared_ptr<ListenCall> writing_;  // the call the writer is inside a write on
+    std::condition_variable written_;
+    Clock::time_point opened_;
+    Clock::time_point lastHeard_;  // opened_ until the first message
+    bool answered_ = false;        // this stream has sent something
+    std::optional<Clock::time_point> probeSent_;  // waiting for an answer to it
+    bool silent_ = false;  // the monitor gave this stream up
+    std::shared_ptr<ListenCall> closing_;  // a stream whose reading ended, until it is closed
+    Clock::time_point closeBy_;            // or cancelled
+
+    std::deque<Delivery> deliveries_;
+    std::condition_variable delivered_;  // deliveries_ has more, or a handler returned
+    std::shared_ptr<Watch> inHandler_;
+    std::thread::id deliveryThread_;
+
+    std::thread reader_, writer_, monitor_, delivery_;
 };
 
 }  // namespace palvo::cloud

@@ -2,8 +2,10 @@
 // a stream, existence filters, resuming with only the changes, failures in the middle of a stream,
 // expired tokens), and the mapping of values both ways.
 #include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/cloud/listen_stream.h"
 #include "platform/firestore/cloud/proto_values.h"
 #include "tests/platform/firestore/cloud/fake_firestore_server.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace palvo::test {
@@ -284,6 +287,300 @@ TEST_F(CloudBackendOnScriptedServer, AReferenceValueIsRefusedWithAClearErrorNotD
     ASSERT_TRUE(events.at(1).error.has_value());
     EXPECT_EQ(events.at(1).error->code(), Code::Unimplemented);
     EXPECT_NE(QString(events.at(1).error->what()).indexOf("c/a.owner"), -1) << events.at(1).error->what();
+}
+
+TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumentNotItsAbsence) {
+    Events events;
+    backend->watch(WatchTarget{.documentPath = "g/gym"}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    int target = server.stream(0).requests.at(0).add_target().target_id();
+    server.send(documentChange(document("g/gym", {{"code", "A1"}}, 1), {target}));
+    server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r1"));
+    server.send(globalSnapshot("r1"));
+    ASSERT_TRUE(events.waitFor(1));
+
+    server.endStream(14, "connection reset");
+    ASSERT_TRUE(events.waitFor(2));  // the new stream stays silent: an outage
+    ASSERT_TRUE(events.at(1).error.has_value());
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    target = server.stream(1).requests.at(0).add_target().target_id();
+    server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));  // nothing changed meanwhile
+    server.send(globalSnapshot("r2"));
+    ASSERT_TRUE(events.waitFor(3));
+    const auto back = events.at(2);
+    EXPECT_FALSE(back.error.has_value());
+    ASSERT_EQ(back.documents.size(), 1u) << "an event without the document says that it does not exist";
+    EXPECT_TRUE(back.documents[0].data == ValueMap({{"code", "A1"}}));
+}
+
+// Removing a watch waits for nobody else's handler: one that is busy delays only its own watch.
+TEST_F(CloudBackendOnScriptedServer, RemovingAWatchDoesNotWaitForAnotherWatchsHandler) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool busy = false, release = false;
+    const auto slow = backend->watch(WatchTarget{.documentPath = "s/slow"}, [&](WatchEvent) {
+        std::unique_lock lock(m);
+        busy = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    Events events;
+    const auto other = backend->watch(WatchTarget{.documentPath = "s/other"}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 2));
+    for (const auto& r : server.stream(0).requests) server.send(targetChange(v1::TargetChange::CURRENT, {r.add_target().target_id()}, "r1"));
+    server.send(globalSnapshot("r1"));
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return busy; }));
+    }
+    std::atomic<bool> removed = false;
+    std::thread remover([&] {
+        backend->unwatch(other);
+        removed = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!removed && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(removed) << "unwatch waited for another watch's handler";
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    remover.join();
+    backend->unwatch(slow);
+}
+
+// The Listen stream on its own, with a channel to the scripted server and a seam in between that
+// records how the stream is used and can make it misbehave as a real connection does.
+class SeamCall : public cloud::ListenCall {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::thread::id> writers;
+        int writing = 0;
+        bool overlapped = false;     // two writes at once, or a write beside finish()
+        bool writeAfterFinish = false;
+        bool stuck = false;          // writes block, as on a connection whose peer stopped reading
+        bool misreadNext = false;    // the next message read is taken as one that did not parse
+        int finishes = 0;
+    };
+    SeamCall(std::unique_ptr<cloud::ListenCall> call, std::shared_ptr<Shared> shared) : call_(std::move(call)), s_(std::move(shared)) {}
+
+    bool write(const v1::ListenRequest& request) override {
+        {
+            std::unique_lock lock(s_->mutex);
+            s_->writers.insert(std::this_thread::get_id());
+            if (finishing_) s_->writeAfterFinish = true;
+            if (++s_->writing > 1) s_->overlapped = true;
+            s_->changed.wait(lock, [&] { return !s_->stuck || cancelled_; });
+        }
+        const bool ok = cancelled_ ? false : call_->write(request);
+        std::lock_guard lock(s_->mutex);
+        --s_->writing;
+        return ok;
+    }
+    bool read(v1::ListenResponse* response) override {
+        const bool ok = call_->read(response);
+        std::lock_guard lock(s_->mutex);
+        if (ok && s_->misreadNext) {
+            s_->misreadNext = false;
+            return false;
+        }
+        return ok;
+    }
+    void cancel() override {
+        {
+            std::lock_guard lock(s_->mutex);
+            cancelled_ = true;
+        }
+        s_->changed.notify_all();
+        call_->cancel();
+    }
+    cloud::RpcStatus finish() override {
+        {
+            std::lock_guard lock(s_->mutex);
+            finishing_ = true;
+            ++s_->finishes;
+            if (s_->writing > 0) s_->overlapped = true;
+        }
+        return call_->finish();
+    }
+
+private:
+    std::unique_ptr<cloud::ListenCall> call_;
+    std::shared_ptr<Shared> s_;
+    bool cancelled_ = false;   // under s_->mutex
+    bool finishing_ = false;   // under s_->mutex
+};
+
+class SeamRpc : public cloud::FirestoreRpc {
+public:
+    SeamRpc(const QString& host, std::shared_ptr<SeamCall::Shared> shared)
+        : rpc_(cloud::makeGrpcFirestoreRpc({.target = host.toStdString(), .plainText = true, .database = kDatabase.toStdString()})),
+          shared_(std::move(shared)) {}
+    cloud::RpcStatus commit(const std::string& t, const v1::CommitRequest& r, v1::CommitResponse* out) override { return rpc_->commit(t, r, out); }
+    cloud::RpcStatus batchGetDocuments(const std::string& t, const v1::BatchGetDocumentsRequest& r,
+                                       std::vector<v1::BatchGetDocumentsResponse>* out) override {
+        return rpc_->batchGetDocuments(t, r, out);
+    }
+    cloud::RpcStatus runQuery(const std::string& t, const v1::RunQueryRequest& r, std::vector<v1::RunQueryResponse>* out) override {
+        return rpc_->runQuery(t, r, out);
+    }
+    std::unique_ptr<cloud::ListenCall> listen(const std::string& token) override {
+        return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
+    }
+    bool connected() override { return rpc_->connected(); }
+
+private:
+    std::unique_ptr<cloud::FirestoreRpc> rpc_;
+    std::shared_ptr<SeamCall::Shared> shared_;
+};
+
+class ListenStreamOnScriptedServer : public ::testing::Test {
+protected:
+    std::unique_ptr<cloud::ListenStream> open(cloud::ListenTiming timing = {}) {
+        return std::make_unique<cloud::ListenStream>(
+            rpc, kDatabase,
+            cloud::ListenHooks{.token = [] { return std::string(); },
+                               .refused = [](const std::string&) {},
+                               .reachable = [this](bool up) {
+                                   std::lock_guard lock(m);
+                                   reachability.push_back(up);
+                               }},
+            timing);
+    }
+    // Answers the add requests of stream `index` from `from` on with their targets and `documents`.
+    void answer(int index, std::size_t from, const std::vector<v1::Document>& documents, const std::string& token) {
+        const auto requests = server.stream(index).requests;
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            if (!requests[i].has_add_target()) continue;
+            const int target = requests[i].add_target().target_id();
+            server.send(targetChange(v1::TargetChange::ADD, {target}));
+            for (const auto& d : documents) server.send(documentChange(d, {target}));
+            server.send(targetChange(v1::TargetChange::CURRENT, {target}, token));
+        }
+        server.send(globalSnapshot(token));
+    }
+
+    FakeFirestoreServer server;
+    std::shared_ptr<SeamCall::Shared> seam = std::make_shared<SeamCall::Shared>();
+    SeamRpc rpc{server.host(), seam};
+    std::mutex m;
+    std::vector<bool> reachability;
+};
+
+// Target changes come from any thread, the caller's and the stream's own; one thread writes them, and
+// neither add() nor remove() waits for a write that the connection does not take.
+TEST_F(ListenStreamOnScriptedServer, OneThreadWritesAndAddOrRemoveNeverWaitForTheNetwork) {
+    auto stream = open();
+    Events a;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, a.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    answer(0, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(a.waitFor(1));
+
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->stuck = true;
+    }
+    std::atomic<bool> returned = false;
+    std::thread caller([&] {
+        Events b;
+        const auto id = stream->add(WatchTarget{.documentPath = "d/x"}, b.handler());
+        stream->remove(id);
+        returned = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!returned && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(returned) << "add or remove waited for the connection";
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->stuck = false;
+    }
+    seam->changed.notify_all();
+    caller.join();
+    ASSERT_TRUE(server.waitForStream(0, 3));
+    const auto requests = server.stream(0).requests;
+    EXPECT_TRUE(requests[1].add_target().has_documents());
+    EXPECT_EQ(requests[2].remove_target(), requests[1].add_target().target_id());
+    stream.reset();
+    std::lock_guard lock(seam->mutex);
+    EXPECT_EQ(seam->writers.size(), 1u) << "targets were written from more than one thread";
+    EXPECT_FALSE(seam->overlapped);
+    EXPECT_FALSE(seam->writeAfterFinish);
+}
+
+// A response that does not parse ends the read while the server's side of the stream stays open: the
+// stream is cancelled, not waited on, and a new one resumes where the watch was.
+TEST_F(ListenStreamOnScriptedServer, AMisreadResponseCancelsTheStreamAndANewOneResumes) {
+    auto stream = open();
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    answer(0, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(events.waitFor(1));
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->misreadNext = true;
+    }
+    server.send(documentChange(document("c/b", {{"n", 2}}, 2), {server.stream(0).requests[0].add_target().target_id()}));
+    ASSERT_TRUE(server.waitForStream(1, 1)) << "the stream was waited on after the failed read";
+    EXPECT_EQ(server.stream(1).requests[0].add_target().resume_token(), "r1");
+    EXPECT_TRUE(waitUntil([&] { return !server.stream(0).open; }));
+    answer(1, 0, {document("c/b", {{"n", 2}}, 2)}, "r2");
+    ASSERT_TRUE(events.waitFor(2));
+    EXPECT_FALSE(events.at(1).error.has_value());
+    EXPECT_EQ(pathsOf(events.at(1)), QStringList({"c/b"}));
+}
+
+// A database that stops answering without closing anything: every watch hears of it, and the watches
+// come back up to date once it answers again.
+TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailableAndRecovers) {
+    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .answer = 400ms});
+    Events query, doc;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, query.handler());
+    stream->add(WatchTarget{.documentPath = "g/gym"}, doc.handler());
+    ASSERT_TRUE(server.waitForStream(0, 2));
+    answer(0, 0, {}, "r1");
+    ASSERT_TRUE(query.waitFor(1));
+    ASSERT_TRUE(doc.waitFor(1));
+
+    // The server reads on but answers nothing, the probe included.
+    ASSERT_TRUE(server.waitForStream(0, 3));
+    const auto probe = server.stream(0).requests[2].add_target();
+    EXPECT_EQ(probe.target_id() % 2, 1) << "a probe's id is never a watch's";
+    ASSERT_EQ(probe.documents().documents_size(), 1);
+    for (auto* events : {&query, &doc}) {
+        ASSERT_TRUE(events->waitFor(2));
+        ASSERT_TRUE(events->at(1).error.has_value());
+        EXPECT_EQ(events->at(1).error->code(), Code::Unavailable);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !server.stream(0).open; })) << "the silent stream was left open";
+
+    // Streams opened while the database is silent are given up in turn; the one open when it answers
+    // again brings the watches up to date, resuming where they were.
+    bool back = false;
+    for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+        const int fresh = server.streamCount() - 1;
+        ASSERT_TRUE(server.waitForStream(fresh, 2));
+        for (const auto& r : server.stream(fresh).requests) {
+            if (r.has_add_target() && r.add_target().target_id() % 2 == 0) {
+                EXPECT_EQ(r.add_target().resume_token(), "r1");
+            }
+        }
+        answer(fresh, 0, {document("c/n", {{"n", 1}}, 3)}, "r2");
+        back = query.waitFor(3, 1s);
+    }
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(query.at(2).error.has_value());
+    EXPECT_EQ(pathsOf(query.at(2)), QStringList({"c/n"}));
+    ASSERT_TRUE(doc.waitFor(3));
+    EXPECT_FALSE(doc.at(2).error.has_value());
+    stream.reset();
+    std::lock_guard lock(m);
+    reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
+    EXPECT_EQ(reachability, std::vector<bool>({true, false, true}));
 }
 
 TEST(CloudValues, EveryTypeMapsBothWaysLosslessly) {

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+
 namespace palvo::test {
 namespace {
 
@@ -33,15 +35,33 @@ void FirestoreEmulator::SetUp() {
         return;
     }
     port_ = freeLoopbackPort();
+    reason_ = start();
+}
+
+QString FirestoreEmulator::start() {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
+    process->setProgram(launcher());
     process->setArguments({"start", "--host=127.0.0.1", QString("--port=%1").arg(port_)});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    reason_ = process_.start(std::move(process), port_, 60000, "the database emulator");
+    return process_.start(std::move(process), port_, 60000, "the database emulator");
 }
 
-void FirestoreEmulator::TearDown() { process_.stop(); }
+void FirestoreEmulator::freeze() { process_.signal(SIGSTOP); }
+
+void FirestoreEmulator::thaw() { process_.signal(SIGCONT); }
+
+QString FirestoreEmulator::restart() {
+    process_.signal(SIGKILL);
+    process_.stop();
+    reason_ = start();
+    return reason_;
+}
+
+void FirestoreEmulator::TearDown() {
+    thaw();
+    process_.stop();
+}
 
 QString FirestoreEmulator::host() const { return QString("127.0.0.1:%1").arg(port_); }
 

@@ -28,8 +28,15 @@ public:
     QString freshProject();     // an id no test has used
     // Deletes every document of the project.
     void wipe(const QString& projectId);
+    // Faults of a database server: frozen (its connections stay open, nothing answers) and woken, or
+    // killed and started again on its port with nothing stored.
+    void freeze();
+    void thaw();
+    QString restart();
 
 private:
+    QString start();
+
     EmulatorProcess process_;
     quint16 port_ = 0;
     int projects_ = 0;

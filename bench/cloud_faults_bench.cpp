@@ -1,0 +1,242 @@
+// The cloud back end through the faults of its database, on the emulator (run by hand, not in CI):
+//   build-*/bench/cloud_faults_bench [freezes] [restarts] [freeze seconds]   (default 20 20 20)
+// A listener and a writer run throughout while the emulator is frozen (SIGSTOP) and woken, then
+// killed and started again on its port. After each fault: the listener must come back and show what
+// the database holds, and every write must be acknowledged and stored, or failed and not stored, or
+// of unknown outcome (a transient failure: it may have been saved). Prints detection and recovery
+// times, median and worst.
+#include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/module_loader/module_loader.h"
+#include "tests/platform/firestore/cloud/firestore_emulator.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace palvo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// What the listener shows, and when it last heard an outage or came back from one.
+class Listener {
+public:
+    WatchHandler handler() {
+        return [this](WatchEvent e) {
+            std::lock_guard lock(mutex_);
+            if (e.error) {
+                if (e.error->code() != FirestoreError::Code::Unavailable) ended_ = true;
+                if (!unavailable_) heardOutage_ = Clock::now();
+                unavailable_ = true;
+                return;
+            }
+            if (unavailable_) cameBack_ = Clock::now();
+            unavailable_ = false;
+            if (e.reset) shown_.clear();
+            for (const auto& d : e.documents) shown_[d.path] = d.data.find("n")->toInt();
+            for (const auto& p : e.removed) shown_.erase(p);
+        };
+    }
+    void clearMarks() {
+        std::lock_guard lock(mutex_);
+        heardOutage_.reset();
+        cameBack_.reset();
+    }
+    std::optional<Clock::time_point> heardOutage() {
+        std::lock_guard lock(mutex_);
+        return heardOutage_;
+    }
+    std::optional<Clock::time_point> cameBack() {
+        std::lock_guard lock(mutex_);
+        return cameBack_;
+    }
+    bool unavailable() {
+        std::lock_guard lock(mutex_);
+        return unavailable_;
+    }
+    bool ended() {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
+    std::map<QString, std::int64_t> shown() {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<QString, std::int64_t> shown_;
+    bool unavailable_ = false, ended_ = false;
+    std::optional<Clock::time_point> heardOutage_, cameBack_;
+};
+
+struct WriteOutcome {
+    int n = 0;
+    enum { Acknowledged, Failed, Unknown } kind = Acknowledged;
+    Clock::time_point done;
+};
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void report(const char* what, std::vector<double> s) {
+    if (s.empty()) return std::printf("%-34s none\n", what), void();
+    std::sort(s.begin(), s.end());
+    std::printf("%-34s median %6.2f s   worst %6.2f s   (%zu)\n", what, s[s.size() / 2], s.back(), s.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int freezes = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int restarts = argc > 2 ? std::atoi(argv[2]) : 20;
+    const auto frozenFor = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 20);
+    test::FirestoreEmulator emulator;
+    emulator.SetUp();
+    if (!emulator.running()) {
+        std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
+        return 1;
+    }
+    const auto create = reinterpret_cast<CloudBackendFactory>(
+        moduleEntry(reinterpret_cast<const void*>(&firestore::splitPath), "libpalvo_firestore_cloud.so", "palvo_cloud_backend_create"));
+    const CloudBackendOptions options{.projectId = emulator.freshProject(), .host = emulator.host(), .plainText = true};
+    std::unique_ptr<CloudBackend> reading(create(&options)), writing(create(&options)), checking(create(&options));
+    for (auto* b : {reading.get(), writing.get(), checking.get()}) b->setIdToken("owner");
+
+    Listener listener;
+    reading->watch(WatchTarget{.query = QuerySpec{.collectionPath = "f"}}, listener.handler());
+
+    std::mutex outcomesMutex;
+    std::vector<WriteOutcome> outcomes;
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        for (int n = 1; !stop; ++n) {
+            WriteOutcome o{.n = n};
+            try {
+                writing->commit({Write{.kind = Write::Kind::Set, .path = QString("f/w%1").arg(n), .data = ValueMap{{"n", n}}}});
+            } catch (const FirestoreError& e) {
+                const bool unknown = e.code() == FirestoreError::Code::Unavailable || e.code() == FirestoreError::Code::DeadlineExceeded;
+                o.kind = unknown ? WriteOutcome::Unknown : WriteOutcome::Failed;
+            }
+            o.done = Clock::now();
+            {
+                std::lock_guard lock(outcomesMutex);
+                outcomes.push_back(o);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+
+    std::vector<double> freezeDetect, freezeRecover, restartDetect, restartRecover;
+    int stopped = 0, mismatched = 0, badWrites = 0, unknownWrites = 0, writesChecked = 0;
+    Clock::time_point validFrom = Clock::now();  // acknowledged writes before it were lost with a killed emulator
+
+    // After a fault: the listener shows the database, and each write since `validFrom` kept its word.
+    const auto check = [&](const char* fault, int round) {
+        std::map<QString, std::int64_t> stored;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            try {
+                stored.clear();
+                for (const auto& d : checking->listCollection("f")) stored[d.path] = d.data.find("n")->toInt();
+                if (waitFor([&] { return listener.shown() == stored; }, std::chrono::seconds(3))) break;
+            } catch (const FirestoreError&) {
+            }
+        }
+        if (listener.shown() != stored) {
+            ++mismatched;
+            std::printf("%s %d: the listener shows %zu documents, the database holds %zu\n", fault, round, listener.shown().size(), stored.size());
+        }
+        std::lock_guard lock(outcomesMutex);
+        for (const auto& o : outcomes) {
+            if (o.done < validFrom) continue;
+            ++writesChecked;
+            const bool there = stored.count(QString("f/w%1").arg(o.n)) != 0;
+            if (o.kind == WriteOutcome::Unknown) ++unknownWrites;
+            if ((o.kind == WriteOutcome::Acknowledged && !there) || (o.kind == WriteOutcome::Failed && there)) {
+                ++badWrites;
+                std::printf("%s %d: write %d %s but %s\n", fault, round, o.n, o.kind == WriteOutcome::Acknowledged ? "acknowledged" : "failed",
+                            there ? "stored" : "not stored");
+            }
+        }
+        outcomes.clear();
+    };
+    // Waits until the listener is back from its outage and follows a change made now.
+    const auto comesBack = [&](Clock::time_point from, std::vector<double>& recover, const char* fault, int round) {
+        if (!waitFor([&] { return listener.cameBack().has_value() || listener.ended(); }, std::chrono::seconds(60)) || listener.ended()) {
+            ++stopped;
+            std::printf("%s %d: the listener did not come back\n", fault, round);
+            return false;
+        }
+        recover.push_back(seconds(*listener.cameBack() - from));
+        return true;
+    };
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    for (int i = 1; i <= freezes; ++i) {
+        listener.clearMarks();
+        const auto frozen = Clock::now();
+        emulator.freeze();
+        std::this_thread::sleep_for(frozenFor);
+        if (auto heard = listener.heardOutage()) freezeDetect.push_back(seconds(*heard - frozen));
+        else std::printf("freeze %d: the listener heard nothing while the database was frozen\n", i);
+        const auto woken = Clock::now();
+        emulator.thaw();
+        if (!comesBack(woken, freezeRecover, "freeze", i)) break;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        check("freeze", i);
+        std::printf("freeze %d/%d done\n", i, freezes);
+        std::fflush(stdout);
+    }
+    for (int i = 1; i <= restarts && stopped == 0; ++i) {
+        listener.clearMarks();
+        const auto killed = Clock::now();
+        const QString reason = emulator.restart();
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(reason));
+            break;
+        }
+        const auto ready = Clock::now();
+        validFrom = killed + std::chrono::milliseconds(100);
+        // A restart shorter than the grace of a reopened stream is no outage to the watches.
+        waitFor([&] { return listener.heardOutage().has_value(); }, std::chrono::seconds(3));
+        if (const auto heard = listener.heardOutage()) {
+            restartDetect.push_back(seconds(*heard - killed));
+            if (!comesBack(ready, restartRecover, "restart", i)) break;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        check("restart", i);
+        std::printf("restart %d/%d done\n", i, restarts);
+        std::fflush(stdout);
+    }
+    stop = true;
+    writer.join();
+
+    std::printf("\n%d freezes of %lld s, %d restarts\n", freezes, static_cast<long long>(frozenFor.count()), restarts);
+    report("freeze: outage heard after", freezeDetect);
+    report("freeze: back, after waking", freezeRecover);
+    report("restart: outage heard after kill", restartDetect);
+    report("restart: back, after ready", restartRecover);
+    std::printf("listeners that stopped: %d; final states unequal to the database: %d\n", stopped, mismatched);
+    std::printf("writes checked: %d, outcome unknown: %d, broken promises: %d\n", writesChecked, unknownWrites, badWrites);
+    reading.reset();
+    writing.reset();
+    checking.reset();
+    emulator.TearDown();
+    return stopped == 0 && mismatched == 0 && badWrites == 0 ? 0 : 1;
+}

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace palvo::cloud {
 
 using Code = FirestoreError::Code;
@@ -38,6 +42,10 @@ constexpr std::chrono::milliseconds kLongestPause{10000};
 constexpr std::chrono::milliseconds kConnectionPoll{100};
 // How long a stream opened again after a break may take to answer before the watches hear of an outage.
 constexpr std::chrono::milliseconds kGrace{2000};
+// A watch this large gives its memory back to the system a while after it goes, once its listener
+// has let go of its copy too.
+constexpr qsizetype kLargeWatch = 1000;
+constexpr std::chrono::milliseconds kTrimAfter{1000};
 // How long a stream whose reading ended may take to close before it is cancelled.
 constexpr std::chrono::milliseconds kClosing{500};
 // The document a silent stream is asked about. It need not exist: the database answers for an
@@ -109,6 +117,7 @@ void ListenStream::remove(std::uint64_t id) {
             watch->targetId = 0;
         }
         if (call_ && !needsStream()) closing = call_;
+        if (watch->heard.size() >= kLargeWatch) trimAt_ = Clock::now() + kTrimAfter;
         // A handler of this watch running now finishes first, unless it is the one removing it.
         if (std::this_thread::get_id() != deliveryThread_)
             delivered_.wait(lock, [&] { return inHandler_ != watch; });
@@ -332,6 +341,18 @@ void ListenStream::monitor() {
     while (!stopping_) {
         std::optional<Clock::time_point> until;
         const auto earliest = [&](Clock::time_point t) { until = until ? std::min(*until, t) : t; };
+        if (trimAt_) {
+            if (Clock::now() >= *trimAt_) {
+                trimAt_.reset();
+                lock.unlock();
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                lock.lock();
+                continue;
+            }
+            earliest(*trimAt_);
+        }
         if (closing_) {
             if (Clock::now() >= closeBy_) {
                 const auto call = std::exchange(closing_, nullptr);

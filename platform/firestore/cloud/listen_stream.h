@@ -11,7 +11,8 @@
 //            stream takes one writer at a time, and a write may block while the connection is stuck);
 //   monitor  notices a stream that stays silent: after a quiet while it asks the database for an
 //            answer (a target on one document), and cancels the stream when none comes; it also
-//            cancels a stream whose reading ended and that does not close at once;
+//            cancels a stream whose reading ended and that does not close at once, and gives the
+//            memory of a large watch back to the system after it is removed;
 //   delivery hands the events to the watches' handlers in order, one at a time.
 // A caller's add() and remove() only change the state and queue a request: they never wait on the
 // network, and remove() waits only for a handler of its own watch that is running just then.
@@ -113,6 +114,8 @@ private:
     bool silent_ = false;  // the monitor gave this stream up
     std::shared_ptr<ListenCall> closing_;  // a stream whose reading ended, until it is closed
     Clock::time_point closeBy_;            // or cancelled
+
+    std::optional<Clock::time_point> trimAt_;  // when the memory of a large watch removed is given back
 
     std::deque<Delivery> deliveries_;
     std::condition_variable delivered_;  // deliveries_ has more, or a handler returned

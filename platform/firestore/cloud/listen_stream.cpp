@@ -256,7 +256,9 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             opened_ = lastHeard_ = Clock::now();
             answered_ = false;
             silent_ = false;
-            probeSent_ = opened_;  // the targets are the first question
+            // The targets are the first question. A new stream is given the quiet while as well: a
+            // server that has just started or is busy takes longer to answer its first targets.
+            probeSent_ = opened_ + timing_.quiet;
             for (auto& [id, watch] : watches_) {
                 if (!watch->local) sendAdd(*watch);
             }

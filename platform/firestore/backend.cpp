@@ -205,7 +205,9 @@ bool finerThanMicros(const Value& v) {
     return false;
 }
 
-Value toMicros(Value v) {
+}  // namespace
+
+Value storedForm(Value v) {
     if (!finerThanMicros(v)) return v;
     if (v.isTimestamp()) {
         Timestamp t = v.toTimestamp();
@@ -213,11 +215,13 @@ Value toMicros(Value v) {
         return Value(t);
     }
     if (v.isArray())
-        for (auto& item : v.toArray()) item = toMicros(std::move(item));
+        for (auto& item : v.toArray()) item = storedForm(std::move(item));
     else
-        for (auto& entry : v.toMap()) entry.second = toMicros(std::move(entry.second));
+        for (auto& entry : v.toMap()) entry.second = storedForm(std::move(entry.second));
     return v;
 }
+
+namespace {
 
 void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
     for (const auto& [key, value] : data) {
@@ -265,15 +269,17 @@ Value incremented(const Value* current, const Value& by) {
 std::optional<Value> transformed(const Value* current, const FieldValue& t, Timestamp now) {
     switch (t.kind()) {
     case FieldValue::Kind::Delete: return std::nullopt;
-    case FieldValue::Kind::ServerTimestamp: return toMicros(Value(now));
+    case FieldValue::Kind::ServerTimestamp: return storedForm(Value(now));
     case FieldValue::Kind::Increment: return incremented(current, t.operand());
     case FieldValue::Kind::ArrayUnion:
-        return toMicros(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
+        return storedForm(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
     case FieldValue::Kind::ArrayRemove: {
+        // Compared as stored: an operand finer than the stored timestamps still finds its element.
+        const Value removed = storedForm(Value(t.elements()));
         ValueArray out;
         if (current && current->isArray())
             for (const auto& e : current->toArray())
-                if (std::none_of(t.elements().begin(), t.elements().end(), [&](const Value& r) { return sameValue(r, e); }))
+                if (std::none_of(removed.toArray().begin(), removed.toArray().end(), [&](const Value& r) { return sameValue(r, e); }))
                     out.push_back(e);
         return Value(std::move(out));
     }
@@ -299,7 +305,7 @@ void mergeInto(ValueMap& target, const WriteData& data, bool deep, Timestamp now
             if (deep && !wasMap && inner.empty() && !nested.empty()) continue;
             target.set(key, Value(std::move(inner)));
         } else {
-            target.set(key, toMicros(value.value()));
+            target.set(key, storedForm(value.value()));
         }
     }
 }
@@ -325,7 +331,7 @@ void setAtPath(ValueMap& target, const QStringList& path, qsizetype i, const Wri
         mergeInto(inner, value.nested(), false, now);
         target.set(key, Value(std::move(inner)));
     } else {
-        target.set(key, toMicros(value.value()));
+        target.set(key, storedForm(value.value()));
     }
 }
 

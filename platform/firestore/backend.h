@@ -135,6 +135,10 @@ bool sameValue(const Value& a, const Value& b);
 
 const Value* fieldAt(const ValueMap& data, const QStringList& path);
 
+// The value as the database keeps it: timestamps cut to the microsecond. Written values, and the
+// operands of transforms and filters, are taken in this form.
+Value storedForm(Value v);
+
 // Checks a write before anything is changed (bad keys, misplaced transforms); throws InvalidArgument.
 void validateWrite(const Write& write);
 // The document after the write; nullopt = deleted / still absent. Throws NotFound for an update

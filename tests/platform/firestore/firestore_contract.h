@@ -479,6 +479,22 @@ TEST_P(FirestoreContract, DocumentsAndIdsOverTheDatabasesLimitsAreRefused) {
     EXPECT_TRUE(read("a/nested").get("l") == Value(ValueArray{ValueMap{{"m", ValueArray{2}}}}));
 }
 
+// Stored timestamps keep microseconds; an operand with finer digits is cut the same way, so that it
+// still finds the value it was written as.
+TEST_P(FirestoreContract, OperandsOfTransformsAndFiltersAreCutToMicrosecondsLikeStoredValues) {
+    const Timestamp fine{1700000000, 123456789}, finer{1700000000, 123456999};
+    put("t/1", {{"at", fine}, {"l", ValueArray{fine, Timestamp{8, 0}}}});
+    put("t/2", {{"at", Timestamp{1700000000, 123457000}}});
+    auto t = db->collection("t");
+    EXPECT_EQ(ids(read(t.where("at", finer))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::In, ValueArray{finer}))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("l", FilterOp::ArrayContains, finer))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::GreaterThanOrEqual, finer))), QStringList({"1", "2"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::LessThan, finer))), QStringList());
+    await(db->doc("t/1").update({{"l", FieldValue::arrayRemove({finer})}}));
+    EXPECT_TRUE(read("t/1").get("l") == Value(ValueArray{Timestamp{8, 0}}));
+}
+
 // ---------------------------------------------------------------- bad input
 
 TEST_P(FirestoreContract, TimestampsKeepMicrosecondsAndArraysInArraysAreRefused) {

@@ -89,6 +89,9 @@ int compareStrings(const QString& a, const QString& b) {
     return cmp(ua, ub) ;
 }
 
+// The database keeps names of the form __...__ for itself.
+bool isReserved(const QString& name) { return name.size() > 4 && name.startsWith("__") && name.endsWith("__"); }
+
 QStringList sortedKeys(const ValueMap& m) {
     QStringList keys = m.keys();
     std::sort(keys.begin(), keys.end(), [](const QString& x, const QString& y) { return compareStrings(x, y) < 0; });
@@ -137,7 +140,7 @@ void checkSegment(const QString& segment, const char* what) {
     if (segment.isEmpty()) invalid(QString("%1 must not be empty").arg(what));
     if (segment.contains('/')) invalid(QString("%1 \"%2\" must not contain \"/\"").arg(what, segment));
     if (segment == "." || segment == "..") invalid(QString("%1 must not be \"%2\"").arg(what, segment));
-    if (segment.size() > 4 && segment.startsWith("__") && segment.endsWith("__"))
+    if (isReserved(segment))
         invalid(QString("%1 \"%2\" is reserved (__...__)").arg(what, segment));
     if (segment.toUtf8().size() > 1500) invalid(QString("%1 is longer than 1,500 bytes").arg(what));
 }
@@ -179,23 +182,6 @@ const Value* fieldAt(const ValueMap& data, const QStringList& path) {
 
 namespace {
 
-// The database's own words.
-constexpr const char* kNestedArray = "an array cannot contain another array value";
-
-void validateValue(const Value& v, const QString& where) {
-    if (v.isMap()) {
-        for (const auto& [key, item] : v.toMap()) {
-            if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
-            validateValue(item, where + "." + key);
-        }
-    } else if (v.isArray()) {
-        for (const auto& item : v.toArray()) {
-            if (item.isArray()) invalid(kNestedArray);
-            validateValue(item, where);
-        }
-    }
-}
-
 // The database keeps timestamps to the microsecond.
 bool finerThanMicros(const Value& v) {
     if (v.isTimestamp()) return v.toTimestamp().nanos % 1000 != 0;
@@ -223,26 +209,88 @@ Value storedForm(Value v) {
 
 namespace {
 
-void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
+// The database's own words.
+constexpr const char* kNestedArray = "an array cannot contain another array value";
+
+// How deep maps and arrays may nest in one field's value, counted as the database counts: every map
+// (an empty one too) and every array that holds an element is a level; the document itself is none.
+constexpr int kMaxNesting = 20;
+
+void checkFieldName(const QString& name, const QString& where) {
+    if (name.isEmpty()) invalid(QString("empty field name in %1").arg(where.isEmpty() ? "the document" : where));
+    if (isReserved(name)) invalid(QString("field name \"%1\" is reserved (__...__)").arg(name));
+}
+
+// The levels `v` adds, counted no further than one past `budget`, so that a deep value costs no
+// deep descent.
+int nestingOf(const Value& v, int budget) {
+    if (!v.isMap() && !(v.isArray() && !v.toArray().empty())) return 0;
+    if (budget <= 0) return 1;
+    int inner = 0;
+    if (v.isMap())
+        for (const auto& [key, item] : v.toMap()) inner = std::max(inner, nestingOf(item, budget - 1));
+    else
+        for (const auto& item : v.toArray()) inner = std::max(inner, nestingOf(item, budget - 1));
+    return 1 + inner;
+}
+
+// Deeper data would be stored, then fail to read, and take every query of its collection with it.
+void checkNesting(int levels, const QString& field) {
+    if (levels > kMaxNesting)
+        invalid(QString("\"%1\" nests maps and arrays more than %2 levels deep").arg(field).arg(kMaxNesting));
+}
+
+void validateValue(const Value& v, const QString& where) {
+    if (v.isMap()) {
+        for (const auto& [key, item] : v.toMap()) {
+            checkFieldName(key, where);
+            validateValue(item, where + "." + key);
+        }
+    } else if (v.isArray()) {
+        for (const auto& item : v.toArray()) {
+            if (item.isArray()) invalid(kNestedArray);
+            validateValue(item, where);
+        }
+    }
+}
+
+// `level`: the maps around the entries within their top-level field; 0 for the document's own fields.
+void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, int level) {
     for (const auto& [key, value] : data) {
-        if (kind == Write::Kind::Update && top) splitFieldPath(key);
-        else if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
+        int around = level;  // the maps around this entry's value
+        if (kind == Write::Kind::Update && level == 0) {
+            const QStringList path = splitFieldPath(key);
+            if (path.size() > kMaxNesting)
+                invalid(QString("field path \"%1\" has %2 segments, more than %3").arg(key).arg(path.size()).arg(kMaxNesting));
+            for (const auto& segment : path) checkFieldName(segment, key);
+            around += int(path.size()) - 1;
+        } else {
+            checkFieldName(key, where);
+        }
         const QString at = where.isEmpty() ? key : where + "." + key;
         if (value.isTransform()) {
-            if (kind == Write::Kind::Set && value.transform().kind() == FieldValue::Kind::Delete)
+            const FieldValue& t = value.transform();
+            if (kind == Write::Kind::Set && t.kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" is allowed only in update or set with merge").arg(at));
             // The database refuses it: the map value would replace the field and lose its other keys.
-            if (kind == Write::Kind::Update && !top && value.transform().kind() == FieldValue::Kind::Delete)
+            if (kind == Write::Kind::Update && level > 0 && t.kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
-            for (const auto& e : value.transform().elements()) {
+            if (t.kind() == FieldValue::Kind::ArrayUnion && !t.elements().empty()) {
+                int inner = 0;
+                for (const auto& e : t.elements()) inner = std::max(inner, nestingOf(e, kMaxNesting - around - 1));
+                checkNesting(around + 1 + inner, at);
+            }
+            for (const auto& e : t.elements()) {
                 if (e.isArray()) invalid(kNestedArray);
                 validateValue(e, at);
             }
-            if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
+            if (t.kind() == FieldValue::Kind::Increment && !t.operand().isNumber())
                 invalid(QString("increment at \"%1\" needs a number").arg(at));
         } else if (value.isNested()) {
-            validateEntries(value.nested(), kind, at, false);
+            checkNesting(around + 1, at);
+            validateEntries(value.nested(), kind, at, around + 1);
         } else {
+            checkNesting(around + nestingOf(value.value(), kMaxNesting - around), at);
             validateValue(value.value(), at);
         }
     }
@@ -342,7 +390,7 @@ void validateWrite(const Write& write) {
     if (segments.size() % 2 != 0) invalid(QString("\"%1\" is not a document path").arg(write.path));
     if (write.kind == Write::Kind::Verify && (!write.data.empty() || !write.precondition))
         invalid(QString("a verify of \"%1\" carries a precondition and no data").arg(write.path));
-    validateEntries(write.data, write.kind, QString(), true);
+    validateEntries(write.data, write.kind, QString(), 0);
     if (write.kind == Write::Kind::Update && write.data.empty())
         invalid(QString("an update of \"%1\" names no field").arg(write.path));
     if (write.kind == Write::Kind::Update) {

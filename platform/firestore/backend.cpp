@@ -234,6 +234,20 @@ int nestingOf(const Value& v, int budget) {
     return 1 + inner;
 }
 
+// A field mask (an update's field paths, the leaves of a merge) takes paths of at most this many segments.
+void checkPathLength(qsizetype segments, const QString& path) {
+    if (segments > kMaxNesting)
+        invalid(QString("field path \"%1\" reaches %2 segments, more than %3").arg(path).arg(segments).arg(kMaxNesting));
+}
+
+// The segments a merge adds below a value: it names each leaf of a map, not the map.
+int mergedLeafDepth(const Value& v) {
+    if (!v.isMap() || v.toMap().empty()) return 0;
+    int inner = 0;
+    for (const auto& [key, item] : v.toMap()) inner = std::max(inner, mergedLeafDepth(item));
+    return 1 + inner;
+}
+
 // Deeper data would be stored, then fail to read, and take every query of its collection with it.
 void checkNesting(int levels, const QString& field) {
     if (levels > kMaxNesting)
@@ -260,8 +274,7 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
         int around = level;  // the maps around this entry's value
         if (kind == Write::Kind::Update && level == 0) {
             const QStringList path = splitFieldPath(key);
-            if (path.size() > kMaxNesting)
-                invalid(QString("field path \"%1\" has %2 segments, more than %3").arg(key).arg(path.size()).arg(kMaxNesting));
+            checkPathLength(path.size(), key);
             for (const auto& segment : path) checkFieldName(segment, key);
             around += int(path.size()) - 1;
         } else {
@@ -275,6 +288,7 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
             // The database refuses it: the map value would replace the field and lose its other keys.
             if (kind == Write::Kind::Update && level > 0 && t.kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
+            if (kind == Write::Kind::Merge && t.kind() == FieldValue::Kind::Delete) checkPathLength(around + 1, at);
             if (t.kind() == FieldValue::Kind::ArrayUnion && !t.elements().empty()) {
                 int inner = 0;
                 for (const auto& e : t.elements()) inner = std::max(inner, nestingOf(e, kMaxNesting - around - 1));
@@ -292,6 +306,7 @@ void validateEntries(const WriteData& data, Write::Kind kind, const QString& whe
         } else {
             checkNesting(around + nestingOf(value.value(), kMaxNesting - around), at);
             validateValue(value.value(), at);
+            if (kind == Write::Kind::Merge) checkPathLength(around + 1 + mergedLeafDepth(value.value()), at);
         }
     }
 }

@@ -497,6 +497,7 @@ TEST_P(FirestoreContract, DeepNestingAndReservedFieldNamesAreRefusedBeforeAnythi
         {"an array element at level 21", [&] { put("deep/5", {{"f", nested(20, Value(ValueArray{1}))}}); }},
         {"map data around 20 maps", [&] { put("deep/6", {{"f", WriteData{{"a", nested(20, 1)}}}}); }},
         {"a merge", [&] { await(db->doc("deep/7").set({{"f", nested(21, 1)}}, SetOptions::mergeAll())); }},
+        {"a merge naming 21 segments", [&] { await(db->doc("deep/7").set({{"f", nested(20, 1)}}, SetOptions::mergeAll())); }},
         {"__x__", [&] { put("deep/8", {{"__x__", 1}}); }},
         {"__map__ in a map", [&] { put("deep/9", {{"m", ValueMap{{"__map__", 1}}}}); }},
         {"__bytes__ in an array", [&] { put("deep/10", {{"l", ValueArray{ValueMap{{"__bytes__", "x"}}}}}); }},
@@ -517,10 +518,12 @@ TEST_P(FirestoreContract, DeepNestingAndReservedFieldNamesAreRefusedBeforeAnythi
                            {"____", 1},
                            {"__x", 1}};
     put("ok/1", deepest);
+    await(db->doc("ok/1").set({{"m", nested(19, 1)}}, SetOptions::mergeAll()));
     await(db->doc("ok/1").update({{pathOf(20), 1}, {"l", FieldValue::arrayUnion({nested(19, 1)})}}));
     const auto stored = read("ok/1");
     for (const auto& [key, value] : deepest) EXPECT_TRUE(stored.get(key) == value) << key.toStdString();
     EXPECT_TRUE(stored.get(pathOf(20)) == Value(1));
+    EXPECT_TRUE(stored.get("m") == nested(19, 1));
     EXPECT_TRUE(stored.get("l") == Value(ValueArray{nested(19, 1)}));
     EXPECT_EQ(ids(read(db->collection("ok"))), QStringList({"1"}));
 }

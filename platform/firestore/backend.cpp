@@ -89,6 +89,9 @@ int compareStrings(const QString& a, const QString& b) {
     return cmp(ua, ub) ;
 }
 
+// The database keeps names of the form __...__ for itself.
+bool isReserved(const QString& name) { return name.size() > 4 && name.startsWith("__") && name.endsWith("__"); }
+
 QStringList sortedKeys(const ValueMap& m) {
     QStringList keys = m.keys();
     std::sort(keys.begin(), keys.end(), [](const QString& x, const QString& y) { return compareStrings(x, y) < 0; });
@@ -137,7 +140,7 @@ void checkSegment(const QString& segment, const char* what) {
     if (segment.isEmpty()) invalid(QString("%1 must not be empty").arg(what));
     if (segment.contains('/')) invalid(QString("%1 \"%2\" must not contain \"/\"").arg(what, segment));
     if (segment == "." || segment == "..") invalid(QString("%1 must not be \"%2\"").arg(what, segment));
-    if (segment.size() > 4 && segment.startsWith("__") && segment.endsWith("__"))
+    if (isReserved(segment))
         invalid(QString("%1 \"%2\" is reserved (__...__)").arg(what, segment));
     if (segment.toUtf8().size() > 1500) invalid(QString("%1 is longer than 1,500 bytes").arg(what));
 }
@@ -179,13 +182,82 @@ const Value* fieldAt(const ValueMap& data, const QStringList& path) {
 
 namespace {
 
+// The database keeps timestamps to the microsecond.
+bool finerThanMicros(const Value& v) {
+    if (v.isTimestamp()) return v.toTimestamp().nanos % 1000 != 0;
+    if (v.isArray()) return std::any_of(v.toArray().begin(), v.toArray().end(), finerThanMicros);
+    if (v.isMap())
+        return std::any_of(v.toMap().begin(), v.toMap().end(), [](const auto& entry) { return finerThanMicros(entry.second); });
+    return false;
+}
+
+}  // namespace
+
+Value storedForm(Value v) {
+    if (!finerThanMicros(v)) return v;
+    if (v.isTimestamp()) {
+        Timestamp t = v.toTimestamp();
+        t.nanos -= t.nanos % 1000;
+        return Value(t);
+    }
+    if (v.isArray())
+        for (auto& item : v.toArray()) item = storedForm(std::move(item));
+    else
+        for (auto& entry : v.toMap()) entry.second = storedForm(std::move(entry.second));
+    return v;
+}
+
+namespace {
+
 // The database's own words.
 constexpr const char* kNestedArray = "an array cannot contain another array value";
+
+// How deep maps and arrays may nest in one field's value, counted as the database counts: every map
+// (an empty one too) and every array that holds an element is a level; the document itself is none.
+constexpr int kMaxNesting = 20;
+
+void checkFieldName(const QString& name, const QString& where) {
+    if (name.isEmpty()) invalid(QString("empty field name in %1").arg(where.isEmpty() ? "the document" : where));
+    if (isReserved(name)) invalid(QString("field name \"%1\" is reserved (__...__)").arg(name));
+}
+
+// The levels `v` adds, counted no further than one past `budget`, so that a deep value costs no
+// deep descent.
+int nestingOf(const Value& v, int budget) {
+    if (!v.isMap() && !(v.isArray() && !v.toArray().empty())) return 0;
+    if (budget <= 0) return 1;
+    int inner = 0;
+    if (v.isMap())
+        for (const auto& [key, item] : v.toMap()) inner = std::max(inner, nestingOf(item, budget - 1));
+    else
+        for (const auto& item : v.toArray()) inner = std::max(inner, nestingOf(item, budget - 1));
+    return 1 + inner;
+}
+
+// A field mask (an update's field paths, the leaves of a merge) takes paths of at most this many segments.
+void checkPathLength(qsizetype segments, const QString& path) {
+    if (segments > kMaxNesting)
+        invalid(QString("field path \"%1\" reaches %2 segments, more than %3").arg(path).arg(segments).arg(kMaxNesting));
+}
+
+// The segments a merge adds below a value: it names each leaf of a map, not the map.
+int mergedLeafDepth(const Value& v) {
+    if (!v.isMap() || v.toMap().empty()) return 0;
+    int inner = 0;
+    for (const auto& [key, item] : v.toMap()) inner = std::max(inner, mergedLeafDepth(item));
+    return 1 + inner;
+}
+
+// Deeper data would be stored, then fail to read, and take every query of its collection with it.
+void checkNesting(int levels, const QString& field) {
+    if (levels > kMaxNesting)
+        invalid(QString("\"%1\" nests maps and arrays more than %2 levels deep").arg(field).arg(kMaxNesting));
+}
 
 void validateValue(const Value& v, const QString& where) {
     if (v.isMap()) {
         for (const auto& [key, item] : v.toMap()) {
-            if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
+            checkFieldName(key, where);
             validateValue(item, where + "." + key);
         }
     } else if (v.isArray()) {
@@ -196,50 +268,45 @@ void validateValue(const Value& v, const QString& where) {
     }
 }
 
-// The database keeps timestamps to the microsecond.
-bool finerThanMicros(const Value& v) {
-    if (v.isTimestamp()) return v.toTimestamp().nanos % 1000 != 0;
-    if (v.isArray()) return std::any_of(v.toArray().begin(), v.toArray().end(), finerThanMicros);
-    if (v.isMap())
-        return std::any_of(v.toMap().begin(), v.toMap().end(), [](const auto& entry) { return finerThanMicros(entry.second); });
-    return false;
-}
-
-Value toMicros(Value v) {
-    if (!finerThanMicros(v)) return v;
-    if (v.isTimestamp()) {
-        Timestamp t = v.toTimestamp();
-        t.nanos -= t.nanos % 1000;
-        return Value(t);
-    }
-    if (v.isArray())
-        for (auto& item : v.toArray()) item = toMicros(std::move(item));
-    else
-        for (auto& entry : v.toMap()) entry.second = toMicros(std::move(entry.second));
-    return v;
-}
-
-void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, bool top) {
+// `level`: the maps around the entries within their top-level field; 0 for the document's own fields.
+void validateEntries(const WriteData& data, Write::Kind kind, const QString& where, int level) {
     for (const auto& [key, value] : data) {
-        if (kind == Write::Kind::Update && top) splitFieldPath(key);
-        else if (key.isEmpty()) invalid(QString("empty field name in %1").arg(where));
+        int around = level;  // the maps around this entry's value
+        if (kind == Write::Kind::Update && level == 0) {
+            const QStringList path = splitFieldPath(key);
+            checkPathLength(path.size(), key);
+            for (const auto& segment : path) checkFieldName(segment, key);
+            around += int(path.size()) - 1;
+        } else {
+            checkFieldName(key, where);
+        }
         const QString at = where.isEmpty() ? key : where + "." + key;
         if (value.isTransform()) {
-            if (kind == Write::Kind::Set && value.transform().kind() == FieldValue::Kind::Delete)
+            const FieldValue& t = value.transform();
+            if (kind == Write::Kind::Set && t.kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" is allowed only in update or set with merge").arg(at));
             // The database refuses it: the map value would replace the field and lose its other keys.
-            if (kind == Write::Kind::Update && !top && value.transform().kind() == FieldValue::Kind::Delete)
+            if (kind == Write::Kind::Update && level > 0 && t.kind() == FieldValue::Kind::Delete)
                 invalid(QString("deleteField at \"%1\" inside a map value; name the field path \"%1\" instead").arg(at));
-            for (const auto& e : value.transform().elements()) {
+            if (kind == Write::Kind::Merge && t.kind() == FieldValue::Kind::Delete) checkPathLength(around + 1, at);
+            if (t.kind() == FieldValue::Kind::ArrayUnion && !t.elements().empty()) {
+                int inner = 0;
+                for (const auto& e : t.elements()) inner = std::max(inner, nestingOf(e, kMaxNesting - around - 1));
+                checkNesting(around + 1 + inner, at);
+            }
+            for (const auto& e : t.elements()) {
                 if (e.isArray()) invalid(kNestedArray);
                 validateValue(e, at);
             }
-            if (value.transform().kind() == FieldValue::Kind::Increment && !value.transform().operand().isNumber())
+            if (t.kind() == FieldValue::Kind::Increment && !t.operand().isNumber())
                 invalid(QString("increment at \"%1\" needs a number").arg(at));
         } else if (value.isNested()) {
-            validateEntries(value.nested(), kind, at, false);
+            checkNesting(around + 1, at);
+            validateEntries(value.nested(), kind, at, around + 1);
         } else {
+            checkNesting(around + nestingOf(value.value(), kMaxNesting - around), at);
             validateValue(value.value(), at);
+            if (kind == Write::Kind::Merge) checkPathLength(around + 1 + mergedLeafDepth(value.value()), at);
         }
     }
 }
@@ -265,15 +332,17 @@ Value incremented(const Value* current, const Value& by) {
 std::optional<Value> transformed(const Value* current, const FieldValue& t, Timestamp now) {
     switch (t.kind()) {
     case FieldValue::Kind::Delete: return std::nullopt;
-    case FieldValue::Kind::ServerTimestamp: return toMicros(Value(now));
+    case FieldValue::Kind::ServerTimestamp: return storedForm(Value(now));
     case FieldValue::Kind::Increment: return incremented(current, t.operand());
     case FieldValue::Kind::ArrayUnion:
-        return toMicros(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
+        return storedForm(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
     case FieldValue::Kind::ArrayRemove: {
+        // Compared as stored: an operand finer than the stored timestamps still finds its element.
+        const Value removed = storedForm(Value(t.elements()));
         ValueArray out;
         if (current && current->isArray())
             for (const auto& e : current->toArray())
-                if (std::none_of(t.elements().begin(), t.elements().end(), [&](const Value& r) { return sameValue(r, e); }))
+                if (std::none_of(removed.toArray().begin(), removed.toArray().end(), [&](const Value& r) { return sameValue(r, e); }))
                     out.push_back(e);
         return Value(std::move(out));
     }
@@ -299,7 +368,7 @@ void mergeInto(ValueMap& target, const WriteData& data, bool deep, Timestamp now
             if (deep && !wasMap && inner.empty() && !nested.empty()) continue;
             target.set(key, Value(std::move(inner)));
         } else {
-            target.set(key, toMicros(value.value()));
+            target.set(key, storedForm(value.value()));
         }
     }
 }
@@ -325,7 +394,7 @@ void setAtPath(ValueMap& target, const QStringList& path, qsizetype i, const Wri
         mergeInto(inner, value.nested(), false, now);
         target.set(key, Value(std::move(inner)));
     } else {
-        target.set(key, toMicros(value.value()));
+        target.set(key, storedForm(value.value()));
     }
 }
 
@@ -336,7 +405,7 @@ void validateWrite(const Write& write) {
     if (segments.size() % 2 != 0) invalid(QString("\"%1\" is not a document path").arg(write.path));
     if (write.kind == Write::Kind::Verify && (!write.data.empty() || !write.precondition))
         invalid(QString("a verify of \"%1\" carries a precondition and no data").arg(write.path));
-    validateEntries(write.data, write.kind, QString(), true);
+    validateEntries(write.data, write.kind, QString(), 0);
     if (write.kind == Write::Kind::Update && write.data.empty())
         invalid(QString("an update of \"%1\" names no field").arg(write.path));
     if (write.kind == Write::Kind::Update) {

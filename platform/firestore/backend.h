@@ -135,7 +135,12 @@ bool sameValue(const Value& a, const Value& b);
 
 const Value* fieldAt(const ValueMap& data, const QStringList& path);
 
-// Checks a write before anything is changed (bad keys, misplaced transforms); throws InvalidArgument.
+// The value as the database keeps it: timestamps cut to the microsecond. Written values, and the
+// operands of transforms and filters, are taken in this form.
+Value storedForm(Value v);
+
+// Checks a write before anything is changed (bad or reserved field names, misplaced transforms,
+// maps and arrays nested more than 20 levels deep in a field); throws InvalidArgument.
 void validateWrite(const Write& write);
 // The document after the write; nullopt = deleted / still absent. Throws NotFound for an update
 // of a missing document. `now` feeds serverTimestamp.

@@ -495,7 +495,7 @@ Query Query::where(const QString& fieldPath, const Value& isEqualTo) const {
 Query Query::where(const QString& fieldPath, FilterOp op, const Value& value) const {
     Query q = *this;
     auto spec = std::make_shared<QuerySpec>(*spec_);
-    spec->filters.push_back({firestore::splitFieldPath(fieldPath), value, op});
+    spec->filters.push_back({firestore::splitFieldPath(fieldPath), firestore::storedForm(value), op});
     firestore::validateQuery(*spec);
     q.spec_ = std::move(spec);
     return q;

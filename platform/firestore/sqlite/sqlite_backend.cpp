@@ -526,7 +526,17 @@ bool SqliteBackend::collectExternalChanges() {
                 }
             }
             if (rc != SQLITE_DONE) fail("cannot read the change log", rc);
-            for (const auto& path : std::as_const(paths)) change.documents.emplace_back(path, readDocument(path));
+            for (const auto& path : std::as_const(paths)) {
+                try {
+                    change.documents.emplace_back(path, readDocument(path));
+                } catch (const FirestoreError& e) {
+                    if (e.code() != Code::DataLoss) throw;
+                    // Every watch reads its target again: a query leaves the document out, a watch
+                    // of the document itself reports the error.
+                    noteUnreadable(path, e);
+                    change.everything = true;
+                }
+            }
         }
         exec("COMMIT");
     } catch (...) {
@@ -637,19 +647,32 @@ std::vector<std::optional<StoredDocument>> SqliteBackend::getDocuments(const QSt
     return out;
 }
 
-std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QString& what) {
+std::vector<StoredDocument> SqliteBackend::readRows(sqlite3_stmt* stmt, const QString& what, int* leftOut) {
     std::vector<StoredDocument> out;
+    if (leftOut) *leftOut = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         StoredDocument doc;
         doc.path = columnText(stmt, 0);
-        doc.data = decodeDocument(doc.path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)),
-                                  sqlite3_column_bytes(stmt, 1));
+        try {
+            doc.data = decodeDocument(doc.path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 1)),
+                                      sqlite3_column_bytes(stmt, 1));
+        } catch (const FirestoreError& e) {
+            noteUnreadable(doc.path, e);
+            if (leftOut) ++*leftOut;
+            continue;
+        }
         doc.updateTime = timestampOfMicros(sqlite3_column_int64(stmt, 2));
         out.push_back(std::move(doc));
     }
     if (rc != SQLITE_DONE) fail("cannot read " + what, rc);
     return out;
+}
+
+void SqliteBackend::noteUnreadable(const QString& path, const FirestoreError& error) {
+    if (unreadable_.contains(path)) return;
+    unreadable_.insert(path);
+    qWarning("firestore: %s; it is left out of the queries of its collection", error.what());
 }
 
 std::vector<StoredDocument> SqliteBackend::listCollection(const QString& collectionPath) {
@@ -669,13 +692,21 @@ std::vector<StoredDocument> SqliteBackend::runQuery(const QuerySpec& query) {
 }
 
 std::vector<StoredDocument> SqliteBackend::queryLocked(const QuerySpec& query) {
-    bool fromFilter = false;
-    const int cap = std::max(kFewMatches, query.limit.value_or(0) * 20);
-    if (auto count = firestore::filterMatchCount(query, cap)) fromFilter = !query.limit || countRows(*count) < cap;
-    const auto plan = firestore::planQuery(query, fromFilter);
-    auto* stmt = bound(plan);
-    Reset reset{stmt};
-    return readRows(stmt, query.collectionPath);
+    QuerySpec widened = query;
+    for (;;) {
+        bool fromFilter = false;
+        const int cap = std::max(kFewMatches, widened.limit.value_or(0) * 20);
+        if (auto count = firestore::filterMatchCount(widened, cap)) fromFilter = !widened.limit || countRows(*count) < cap;
+        const auto plan = firestore::planQuery(widened, fromFilter);
+        auto* stmt = bound(plan);
+        Reset reset{stmt};
+        int leftOut = 0;
+        auto documents = readRows(stmt, query.collectionPath, &leftOut);
+        // Documents left out of a limited result make room for the ones after them.
+        const bool more = widened.limit && int(documents.size()) + leftOut >= *widened.limit;
+        if (!leftOut || !more || int(documents.size()) >= *query.limit) return documents;
+        widened.limit = *query.limit + leftOut;
+    }
 }
 
 sqlite3_stmt* SqliteBackend::bound(const firestore::QueryPlan& plan) {

@@ -10,6 +10,7 @@
 #include "platform/firestore/sqlite/watch_set.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -82,7 +83,10 @@ private:
     std::int64_t queryInt(const char* sql);
     std::optional<StoredDocument> readDocument(const QString& path);
     std::optional<Timestamp> readUpdateTime(const QString& path);
-    std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what);
+    // The rows' documents; one that cannot be decoded is left out and logged, so that it does not
+    // take its collection's queries and listeners down with it.
+    std::vector<StoredDocument> readRows(sqlite3_stmt* stmt, const QString& what, int* leftOut = nullptr);
+    void noteUnreadable(const QString& path, const FirestoreError& error);
     std::vector<StoredDocument> queryLocked(const QuerySpec& query);
     sqlite3_stmt* bound(const firestore::QueryPlan& plan);
     std::int64_t countRows(const firestore::QueryPlan& plan);
@@ -102,6 +106,7 @@ private:
     std::int64_t lastDataVersion_ = 0;
     std::int64_t lastChange_ = 0;  // the last change-log entry this store has reported
     QString damage_;
+    QSet<QString> unreadable_;  // documents left out of results, logged once each
     std::uint64_t changeSeq_ = 0;  // the changes reported to the watches so far
     std::vector<firestore::StoreChange> pendingChanges_;
     bool serving_ = false;      // a serveWatches job is queued

@@ -479,6 +479,71 @@ TEST_P(FirestoreContract, DocumentsAndIdsOverTheDatabasesLimitsAreRefused) {
     EXPECT_TRUE(read("a/nested").get("l") == Value(ValueArray{ValueMap{{"m", ValueArray{2}}}}));
 }
 
+// Maps and arrays nest at most 20 levels in a field (every map, an empty one too, and every array
+// holding an element is a level) and names of the form __...__ are the database's: such data would be
+// stored, then fail to read and take its collection's queries with it.
+TEST_P(FirestoreContract, DeepNestingAndReservedFieldNamesAreRefusedBeforeAnythingIsStored) {
+    const auto nested = [](int levels, Value leaf, const QString& key = "a") {
+        for (int i = 0; i < levels; ++i) leaf = Value(ValueMap{{key, leaf}});
+        return leaf;
+    };
+    const auto pathOf = [](int segments) { return QStringList(segments, "a").join('.'); };
+    put("base/1", {{"x", 1}});
+    const std::vector<std::pair<const char*, std::function<void()>>> refused{
+        {"21 maps", [&] { put("deep/1", {{"f", nested(21, 1)}}); }},
+        {"300 maps", [&] { put("deep/2", {{"f", nested(300, 1)}}); }},
+        {"130 fields named __map__", [&] { put("deep/3", {{"m", nested(130, 1, "__map__")}}); }},
+        {"an empty map at level 21", [&] { put("deep/4", {{"f", nested(20, Value(ValueMap{}))}}); }},
+        {"an array element at level 21", [&] { put("deep/5", {{"f", nested(20, Value(ValueArray{1}))}}); }},
+        {"map data around 20 maps", [&] { put("deep/6", {{"f", WriteData{{"a", nested(20, 1)}}}}); }},
+        {"a merge", [&] { await(db->doc("deep/7").set({{"f", nested(21, 1)}}, SetOptions::mergeAll())); }},
+        {"a merge naming 21 segments", [&] { await(db->doc("deep/7").set({{"f", nested(20, 1)}}, SetOptions::mergeAll())); }},
+        {"__x__", [&] { put("deep/8", {{"__x__", 1}}); }},
+        {"__map__ in a map", [&] { put("deep/9", {{"m", ValueMap{{"__map__", 1}}}}); }},
+        {"__bytes__ in an array", [&] { put("deep/10", {{"l", ValueArray{ValueMap{{"__bytes__", "x"}}}}}); }},
+        {"a reserved segment", [&] { await(db->doc("base/1").update({{"m.__x__", 1}})); }},
+        {"a reserved field deleted", [&] { await(db->doc("base/1").update({{"__x__", FieldValue::deleteField()}})); }},
+        {"21 segments", [&] { await(db->doc("base/1").update({{pathOf(21), 1}})); }},
+        {"20 maps under a path", [&] { await(db->doc("base/1").update({{"f.a", nested(20, 1)}})); }},
+        {"20 maps in an array", [&] { await(db->doc("base/1").update({{"l", FieldValue::arrayUnion({nested(20, 1)})}})); }},
+        {"__x__ in an array", [&] { await(db->doc("base/1").update({{"l", FieldValue::arrayUnion({ValueMap{{"__x__", 1}}})}})); }},
+    };
+    for (const auto& [name, write] : refused) EXPECT_EQ(codeOf(write), Code::InvalidArgument) << name;
+    EXPECT_TRUE(read(db->collection("deep")).empty());
+    EXPECT_TRUE(read("base/1").data() == ValueMap({{"x", 1}}));
+
+    const ValueMap deepest{{"f", nested(20, 1)},
+                           {"g", nested(19, Value(ValueMap{}))},
+                           {"h", nested(20, Value(ValueArray{}))},
+                           {"____", 1},
+                           {"__x", 1}};
+    put("ok/1", deepest);
+    await(db->doc("ok/1").set({{"m", nested(19, 1)}}, SetOptions::mergeAll()));
+    await(db->doc("ok/1").update({{pathOf(20), 1}, {"l", FieldValue::arrayUnion({nested(19, 1)})}}));
+    const auto stored = read("ok/1");
+    for (const auto& [key, value] : deepest) EXPECT_TRUE(stored.get(key) == value) << key.toStdString();
+    EXPECT_TRUE(stored.get(pathOf(20)) == Value(1));
+    EXPECT_TRUE(stored.get("m") == nested(19, 1));
+    EXPECT_TRUE(stored.get("l") == Value(ValueArray{nested(19, 1)}));
+    EXPECT_EQ(ids(read(db->collection("ok"))), QStringList({"1"}));
+}
+
+// Stored timestamps keep microseconds; an operand with finer digits is cut the same way, so that it
+// still finds the value it was written as.
+TEST_P(FirestoreContract, OperandsOfTransformsAndFiltersAreCutToMicrosecondsLikeStoredValues) {
+    const Timestamp fine{1700000000, 123456789}, finer{1700000000, 123456999};
+    put("t/1", {{"at", fine}, {"l", ValueArray{fine, Timestamp{8, 0}}}});
+    put("t/2", {{"at", Timestamp{1700000000, 123457000}}});
+    auto t = db->collection("t");
+    EXPECT_EQ(ids(read(t.where("at", finer))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::In, ValueArray{finer}))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("l", FilterOp::ArrayContains, finer))), QStringList({"1"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::GreaterThanOrEqual, finer))), QStringList({"1", "2"}));
+    EXPECT_EQ(ids(read(t.where("at", FilterOp::LessThan, finer))), QStringList());
+    await(db->doc("t/1").update({{"l", FieldValue::arrayRemove({finer})}}));
+    EXPECT_TRUE(read("t/1").get("l") == Value(ValueArray{Timestamp{8, 0}}));
+}
+
 // ---------------------------------------------------------------- bad input
 
 TEST_P(FirestoreContract, TimestampsKeepMicrosecondsAndArraysInArraysAreRefused) {

@@ -48,7 +48,7 @@ TEST(SqliteBackend, AcknowledgedWritesSurviveReopeningLosslessly) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";
     const ValueMap data{{"i", 45}, {"r", 45.0}, {"n", Value()}, {"t", Timestamp{-1, 999999000}},
-                        {"m", ValueMap{{"z", 1}, {"a", ValueMap{{"__bytes__", "x"}}}}}};
+                        {"m", ValueMap{{"z", 1}, {"a", ValueMap{{"b", Value::bytes("x")}}}}}};
     {
         Firestore db(SqliteBackend::open(file));
         await(db.doc("gyms/g").set(data));
@@ -219,6 +219,61 @@ TEST(SqliteBackend, WritesOfAnotherProcessReachListenersWithinASecond) {
 }
 
 // Each process reads, then writes n + 1 in a transaction; a conflicting commit of the other is retried.
+// A document the store cannot decode (a map 300 deep that an older console stored, say) is left out of
+// its collection's results and logged; only a read of that very document fails.
+TEST(SqliteBackend, AnUndecodableDocumentIsLeftOutOfItsCollectionsQueriesAndListeners) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    Firestore db(SqliteBackend::open(file));
+    for (int i = 1; i <= 4; ++i) await(db.doc(QString("gyms/g%1").arg(i)).set({{"n", i}, {"open", true}}));
+    std::vector<QuerySnapshot> before, after;
+    auto listening = db.collection("gyms").where("open", true).onSnapshot([&](const QuerySnapshot& s, const auto& error) {
+        if (!error) before.push_back(s);
+    });
+    ASSERT_TRUE(waitUntil([&] { return before.size() == 1; }));
+
+    // As another process leaves it: the row and its entry in the change log; its index entries stay.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
+    const QByteArray deep = R"({"n":2,"open":true,"f":)" + QByteArray(R"({"a":)").repeated(300) + "1" + QByteArray("}").repeated(301);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE documents SET data = ?1 WHERE path = 'gyms/g2'", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, deep.constData(), int(deep.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(raw);
+    sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO changes (path) VALUES ('gyms/g2')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    const QStringList rest{"g1", "g3", "g4"};
+    auto ids = [](const QuerySnapshot& s) {
+        QStringList out;
+        for (const auto& d : s.docs()) out << d.id();
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ids(before.back()) == rest; })) << ids(before.back()).join(',').toStdString();
+    auto gyms = db.collection("gyms");
+    EXPECT_EQ(ids(await(gyms.get())), rest);
+    EXPECT_EQ(ids(await(gyms.where("n", FilterOp::GreaterThanOrEqual, 2).get())), QStringList({"g3", "g4"}));
+    EXPECT_EQ(ids(await(gyms.where("open", true).orderBy("n").limit(2).get())), QStringList({"g1", "g3"}));
+    auto later = gyms.orderBy("n").limit(3).onSnapshot([&](const QuerySnapshot& s, const auto& error) {
+        if (!error) after.push_back(s);
+    });
+    ASSERT_TRUE(waitUntil([&] { return after.size() == 1; }));
+    EXPECT_EQ(ids(after.back()), rest);
+
+    await(db.doc("gyms/g5").set({{"n", 0}, {"open", true}}));
+    ASSERT_TRUE(waitUntil([&] { return ids(before.back()).contains("g5") && ids(after.back()).contains("g5"); }));
+    EXPECT_EQ(ids(before.back()), QStringList({"g1", "g3", "g4", "g5"}));
+    EXPECT_EQ(ids(after.back()), QStringList({"g5", "g1", "g3"}));
+    try {
+        await(db.doc("gyms/g2").get());
+        ADD_FAILURE() << "an undecodable document was read";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss) << e.what();
+    }
+}
+
 TEST(SqliteBackend, TwoProcessesCommittingConflictingTransactionsLoseNoUpdate) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/firestore.sqlite";

@@ -3,6 +3,7 @@
 #include "services/local/cloud_functions.h"
 #include "services/local/file_hosting.h"
 #include "services/local/identity_service.h"
+#include "platform/firestore/firestore_error.h"
 #include "platform/value/json_codec.h"
 
 #include <QThread>
@@ -24,6 +25,17 @@ HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& fai
         std::rethrow_exception(failure);
     } catch (const HttpError& error) {
         return jsonReply(error.body(), error.status());
+    } catch (const StoreError& error) {
+        // The store says what is wrong and that nothing was changed; the client is on this machine.
+        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
+        const int status = error.cause() == StoreError::Cause::DiskFull   ? 507
+                           : error.cause() == StoreError::Cause::ReadOnly ? 503
+                                                                          : 500;
+        return jsonReply(plainError(QString::fromUtf8(error.what())), status);
+    } catch (const FirestoreError& error) {
+        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
+        return jsonReply(plainError(QString::fromUtf8(error.what())),
+                         error.code() == FirestoreError::Code::Unavailable ? 503 : 500);
     } catch (const std::exception& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
                  error.what());

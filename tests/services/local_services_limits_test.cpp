@@ -1,3 +1,4 @@
+#include "tests/services/disk_fault.h"
 #include "tests/services/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,28 @@ TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
     for (auto& client : flood) answered += client->socket.bytesAvailable() > 0 || client->closed();
     EXPECT_LT(answered, 8);
     for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
+}
+
+TEST_F(LocalServicesLimits, AFullDiskOrAReadOnlyStoreIsAnsweredWithTheStoresError) {
+    struct Case {
+        DiskFault::Kind kind;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{DiskFault::Kind::Full, 507, "no space is left on the disk; nothing was changed"},
+                          Case{DiskFault::Kind::ReadOnly, 503, "the file or its folder is read-only; nothing was changed"}}) {
+        SCOPED_TRACE(c.says);
+        HttpResult reply;
+        {
+            const DiskFault fault(c.kind);
+            reply = services.post("/notifications/v1/palvo/send-notification-to-topic", R"({"topic":"gym","body":"hi"})");
+        }
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        const ValueMap answer = reply.map();
+        const Value* error = answer.find("error");
+        EXPECT_TRUE(error && error->isString() && error->toString().contains(c.says)) << reply.body.constData();
+        EXPECT_TRUE(services.store->outbox().isEmpty());
+    }
 }
 
 TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {

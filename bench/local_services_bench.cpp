@@ -2,9 +2,9 @@
 // server's default limits): requests per second of a cheap endpoint over keep-alive connections; the
 // longest stall of the starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive
 // from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
-// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris and during
-// a flood of idle reconnecting sockets; and the process's resident memory above idle under unread
-// pipelining and under held large bodies.
+// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris, during
+// a flood of idle reconnecting sockets and during a flood of sign-ins; and the process's resident
+// memory above idle under unread pipelining and under held large bodies.
 //
 //   build/bench/local_services_bench
 
@@ -339,6 +339,30 @@ void BM_PoliteClientDuringIdleReconnectFlood(benchmark::State& state) {
     }
 }
 
+void BM_PoliteClientDuringSignInFlood(benchmark::State& state) {
+    QTemporaryDir dir;
+    const DeploymentSettings s = settings();
+    LocalDeployment deployment(s, dir.path());
+    deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
+    const quint16 port = portOf(deployment);
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() +
+                              "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    for (auto _ : state) {
+        // 300 connections, each with a wrong-password sign-in; answered or refused, it comes again.
+        Swarm flood(port, 300, [&](int fd, Clock::time_point) {
+            ::send(fd, signIn.constData(), size_t(signIn.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<double> latencies = politeClient(port, kPoliteSeconds);
+        reportPolite(state, latencies);
+        state.counters["attack_reconnects"] = flood.reconnects();
+        state.SetIterationTime(kPoliteSeconds);
+    }
+}
+
 double residentMb() {
     QFile statm("/proc/self/statm");
     statm.open(QIODevice::ReadOnly);
@@ -456,6 +480,7 @@ void BM_MemoryUnderHeldBodies(benchmark::State& state) {
 
 BENCHMARK(BM_PoliteClientDuringSlowloris)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PoliteClientDuringIdleReconnectFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliteClientDuringSignInFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MemoryUnderUnreadPipelining)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MemoryUnderHeldBodies)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CheapRequestsPerSecond)->Arg(1)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -112,6 +112,8 @@ struct HttpServer::Connection {
     qint64 headStarted = -1;    // when the first byte of the head being read was there
     qint64 held = 0;            // this connection's part of the bodies held
     bool busy = false;          // a request is being answered; the next one waits
+    // Of the request being answered: set when the answer is no longer wanted.
+    std::shared_ptr<std::atomic<bool>> abandoned;
     bool closing = false;       // the last answer is going out; nothing more is read
     bool invited = false;       // "100 Continue" was sent for the request being read
     bool gone = false;          // dropped from the table
@@ -122,6 +124,7 @@ HttpServer::HttpServer(QObject* parent) : QObject(parent) { clock_.start(); }
 HttpServer::~HttpServer() {
     for (const Handle& c : std::as_const(connections_)) {
         c->gone = true;
+        abandon(c);
         c->io.close();
     }
     connections_.clear();
@@ -206,17 +209,14 @@ void HttpServer::admit(int descriptor) {
 }
 
 bool HttpServer::makeRoom() {
+    // One waiting for its answer counts like any other: otherwise slow requests (password checks)
+    // could fill the table and lock every other client out.
     Handle idlest;
-    qint64 idlestSince = 0;
-    for (const Handle& c : std::as_const(connections_)) {
-        if (c->busy || c->closing) continue;
-        if (!idlest || c->lastActivity < idlestSince) {
-            idlest = c;
-            idlestSince = c->lastActivity;
-        }
-    }
+    for (const Handle& c : std::as_const(connections_))
+        if (!c->closing && (!idlest || c->lastActivity < idlest->lastActivity)) idlest = c;
     if (!idlest) return false;
-    drop(idlest);
+    if (idlest->busy) refuse(idlest, 503, "the server is busy; try again shortly");
+    else drop(idlest);
     return true;
 }
 
@@ -250,15 +250,17 @@ void HttpServer::serve(const Handle& c) {
     const bool headOnly = head.method == "HEAD";
     c->busy = true;
     c->deadline.stop();
+    c->abandoned = std::make_shared<std::atomic<bool>>(false);
 
     const std::weak_ptr<Connection> weak = c;
+    const std::shared_ptr<std::atomic<bool>> abandoned = c->abandoned;
     auto answered = std::make_shared<bool>(false);
-    dispatch(request, [this, weak, close, headOnly, answered](const HttpReply& reply) {
+    dispatch(request, Respond([this, weak, close, headOnly, answered, abandoned](const HttpReply& reply) {
         const Handle c = weak.lock();
-        if (*answered || !c || c->gone) return;
+        if (*answered || abandoned->load() || !c || c->gone) return;
         *answered = true;
         answer(c, reply, close, headOnly);
-    });
+    }, abandoned));
 }
 
 bool HttpServer::readHead(const Handle& c) {
@@ -354,6 +356,7 @@ void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, boo
 }
 
 void HttpServer::refuse(const Handle& c, int status, const QString& message) {
+    abandon(c);
     c->head.reset();
     c->in.clear();
     release(c);
@@ -374,6 +377,13 @@ void HttpServer::finish(const Handle& c) {
     for (const Handle& other : std::as_const(connections_))
         if (other->closing && (!oldest || other->lastActivity < oldest->lastActivity)) oldest = other;
     drop(oldest);
+}
+
+// The answer being prepared for the connection, if any, is no longer wanted.
+void HttpServer::abandon(const Handle& c) {
+    if (!c->busy) return;
+    c->busy = false;
+    c->abandoned->store(true);
 }
 
 void HttpServer::release(const Handle& c) {
@@ -415,6 +425,7 @@ void HttpServer::drop(const Handle& c) {
     if (c->gone) return;
     Handle keep = c;  // `c` may refer to the table's own handle
     keep->gone = true;
+    abandon(keep);
     if (keep->closing) --closing_;
     keep->io.close();
     keep->deadline.stop();

@@ -127,6 +127,37 @@ TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
     for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
 }
 
+TEST_F(LocalServicesLimits, PasswordChecksBeyondTheirLimitAreRefusedWith503) {
+    services.store->putAccount("uid-1", "admin@gym.test", "correct horse");
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer cf-token\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < services.server->passwordCheckLimit() + 16; ++i) {
+        flood.push_back(std::make_unique<RawClient>(port()));
+        ASSERT_TRUE(flood.back()->connected());
+        flood.back()->send(signIn);
+    }
+    int refused = 0;
+    for (auto& client : flood) {
+        const QByteArray answer = client->readUntilClosed(20000);
+        if (answer.startsWith("HTTP/1.1 503 ")) {
+            ++refused;
+            EXPECT_TRUE(answer.contains("\r\nRetry-After: 1\r\n"));
+            EXPECT_TRUE(answer.endsWith(R"({"success":false,"message":"too many sign-ins at once; try again shortly"})"))
+                << answer.constData();
+        } else {
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.left(100).constData();
+        }
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_LE(refused, 16);
+    // Once the checks are done, sign-ins are taken again.
+    EXPECT_EQ(services.post("/authentication/v1/palvo/authenticate-user", body, {{"Authorization", "Bearer cf-token"}}).status,
+              400);
+}
+
 TEST_F(LocalServicesLimits, AFullDiskOrAReadOnlyStoreIsAnsweredWithTheStoresError) {
     struct Case {
         DiskFault::Kind kind;

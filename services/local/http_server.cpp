@@ -66,6 +66,14 @@ HttpReply errorReply(int status, const QString& message) {
     return jsonReply(ValueMap{{"error", message}}, status);
 }
 
+// HTTP lines end with CR LF. A bare LF is refused as soon as it is there: a client that ends its lines
+// so would otherwise wait for the head deadline, and a proxy in front could read such a head otherwise.
+bool hasBareLineFeed(const QByteArray& text, qsizetype length) {
+    for (qsizetype i = text.indexOf('\n'); i >= 0 && i < length; i = text.indexOf('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r') return true;
+    return false;
+}
+
 struct Head {
     QByteArray method;
     QByteArray target;
@@ -110,6 +118,7 @@ struct HttpServer::Connection {
     qint64 length = 0;          // and its length
     qint64 lastActivity = 0;    // when bytes last went in or out
     qint64 headStarted = -1;    // when the first byte of the head being read was there
+    qint64 bodyStarted = -1;    // when the head of the body being read was whole
     qint64 held = 0;            // this connection's part of the bodies held
     bool busy = false;          // a request is being answered; the next one waits
     // Of the request being answered: set when the answer is no longer wanted.
@@ -220,6 +229,20 @@ bool HttpServer::makeRoom() {
     return true;
 }
 
+bool HttpServer::makeBodyRoom(const Handle& c, qint64 length) {
+    // Bodies still arriving give way, the longest arriving first: clients that trickle their bodies
+    // cannot keep the budget from the others. Bodies being handled cannot.
+    while (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+        Handle oldest;
+        for (const Handle& other : std::as_const(connections_))
+            if (other != c && other->held > 0 && other->head && (!oldest || other->bodyStarted < oldest->bodyStarted))
+                oldest = other;
+        if (!oldest) return false;
+        refuse(oldest, 503, "too many large requests at once; try again shortly");
+    }
+    return true;
+}
+
 void HttpServer::serve(const Handle& c) {
     if (c->gone || c->busy || c->closing) return;
     // The client is not taking its answers: it waits on TCP until it does (see onWritten).
@@ -249,6 +272,7 @@ void HttpServer::serve(const Handle& c) {
                                                   : connectionHeader.contains("close");
     const bool headOnly = head.method == "HEAD";
     c->busy = true;
+    c->bodyStarted = -1;
     c->deadline.stop();
     c->abandoned = std::make_shared<std::atomic<bool>>(false);
 
@@ -266,6 +290,10 @@ void HttpServer::serve(const Handle& c) {
 bool HttpServer::readHead(const Handle& c) {
     qsizetype end;
     while ((end = c->in.indexOf("\r\n\r\n")) < 0) {
+        if (hasBareLineFeed(c->in, c->in.size())) {
+            refuse(c, 400, "malformed request: lines must end with CR LF");
+            return false;
+        }
         if (c->in.size() > limits_.maxHeaderBytes) {
             refuse(c, 431, "the request head is too large");
             return false;
@@ -286,6 +314,10 @@ bool HttpServer::readHead(const Handle& c) {
         return false;
     }
     Head head;
+    if (hasBareLineFeed(c->in, end)) {
+        refuse(c, 400, "malformed request: lines must end with CR LF");
+        return false;
+    }
     if (!parseHead(c->in.left(end), head)) {
         refuse(c, 400, "malformed request");
         return false;
@@ -308,7 +340,7 @@ bool HttpServer::readHead(const Handle& c) {
         return false;
     }
     if (length > kSmallBodyBytes) {
-        if (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+        if (!makeBodyRoom(c, length)) {
             refuse(c, 503, "too many large requests at once; try again shortly");
             return false;
         }
@@ -320,6 +352,8 @@ bool HttpServer::readHead(const Handle& c) {
     c->bodyAt = end + 4;
     c->length = length;
     c->headStarted = -1;
+    c->bodyStarted = now();
+    arm(c);
     return true;
 }
 
@@ -395,6 +429,7 @@ qint64 HttpServer::due(const Handle& c) const {
     if (c->closing) return c->lastActivity + (c->io.queued() > 0 ? limits_.idleTimeoutMs : limits_.lingerMs);
     qint64 due = c->lastActivity + limits_.idleTimeoutMs;
     if (c->headStarted >= 0) due = std::min(due, c->headStarted + limits_.headTimeoutMs);
+    if (c->head) due = std::min(due, c->bodyStarted + limits_.bodyTimeoutMs);
     return due;
 }
 
@@ -411,6 +446,8 @@ void HttpServer::expire(const Handle& c) {
         c->headStarted = -1;
         return refuse(c, 408, "the request head took too long");
     }
+    if (!c->closing && c->head && t >= c->bodyStarted + limits_.bodyTimeoutMs)
+        return refuse(c, 408, "the request body took too long");
     drop(c);
 }
 

@@ -20,14 +20,17 @@ struct HttpLimits {
     int maxHeaderBytes = 64 * 1024;         // request line and headers together
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
     int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
+    int bodyTimeoutMs = 30000;              // a body must be whole this long after its head, or 408
     // When the table is full, the idlest connection is closed to make room, one waiting for its answer
     // as well (it gets 503). Connections whose last answer is going out are not counted; there may be
     // as many of them again.
     int maxConnections = 256;
     // Answers the client has not taken yet; above this no further request is read from it.
     qint64 maxQueuedOutputBytes = 64 * 1024;
-    // Bodies above 64 KiB being received or handled, all connections together; one that would go
-    // beyond gets 503 with Retry-After. Smaller bodies are bounded by the connection cap already.
+    // Bodies above 64 KiB being received or handled, all connections together. One that would go
+    // beyond takes the place of the bodies that have been arriving longest (they get 503), or gets 503
+    // with Retry-After when only bodies being handled are in the way. Smaller bodies are bounded by
+    // the connection cap already.
     qint64 maxHeldBodyBytes = 32 * 1024 * 1024;
     int lingerMs = 2000;  // after a last answer, how long the client may take to close its side
 };
@@ -77,6 +80,7 @@ private:
     void acceptWaiting();
     void admit(int descriptor);
     bool makeRoom();
+    bool makeBodyRoom(const Handle& c, qint64 length);
     void serve(const Handle& c);
     bool readHead(const Handle& c);
     bool readBody(const Handle& c);

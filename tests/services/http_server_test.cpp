@@ -130,13 +130,24 @@ const Attack kAttacks[] = {
          EXPECT_EQ(t.server.dispatched, kRequests);
          EXPECT_GE(received, kRequests * qint64(kBytes));
      }},
-    {"LargeBodiesHeldAtOnceAreCapped",
+    {"BodyTrickledByteByByteMeetsItsDeadline",
+     [](services::HttpLimits& limits) { limits.bodyTimeoutMs = 300; },
+     [](Served& t) {
+         // Each byte keeps the connection from being idle; only the body's own deadline ends it.
+         auto slow = t.open(postHead("/big", 1000));
+         for (int i = 0; i < 40 && !slow->closed(); ++i) {
+             slow->send("a");
+             pause(50);
+         }
+         EXPECT_TRUE(slow->readUntilClosed(1000).startsWith("HTTP/1.1 408 ")) << slow->received.constData();
+     }},
+    {"LargeBodiesBeingHandledAreCapped",
      [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
      [](Served& t) {
          constexpr qint64 kBody = 300 * 1024;
-         std::vector<std::unique_ptr<RawClient>> holding;
-         for (int i = 0; i < 3; ++i) holding.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
-         pause(100);
+         std::vector<std::unique_ptr<RawClient>> handled;
+         for (int i = 0; i < 3; ++i) handled.push_back(t.open(postHead("/hold", kBody) + QByteArray(kBody, 'a')));
+         ASSERT_TRUE(waitUntil([&] { return t.server.held.size() == 3; }));
          auto over = t.open(postHead("/big", kBody));
          const QByteArray refused = over->readUntilClosed(2000);
          EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.left(100).constData();
@@ -144,11 +155,27 @@ const Attack kAttacks[] = {
          // Small bodies are not held back by large ones.
          auto small = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
          EXPECT_TRUE(small->readResponse().startsWith("HTTP/1.1 200 "));
-         // A finished body frees its part.
-         holding[0]->send(QByteArray(kBody - 1024, 'a'));
-         EXPECT_TRUE(holding[0]->readResponse().startsWith("HTTP/1.1 200 "));
+         // An answered body frees its part.
+         t.server.held[0]({200, "text/plain", "done"});
+         EXPECT_TRUE(handled[0]->readResponse().startsWith("HTTP/1.1 200 "));
          auto next = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
          EXPECT_TRUE(next->readResponse().startsWith("HTTP/1.1 200 ")) << next->received.left(100).constData();
+     }},
+    {"TrickledLargeBodiesGiveWayToNewOnes",
+     [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
+     [](Served& t) {
+         constexpr qint64 kBody = 300 * 1024;
+         std::vector<std::unique_ptr<RawClient>> trickling;
+         for (int i = 0; i < 3; ++i) {
+             trickling.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
+             pause(20);
+         }
+         auto whole = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
+         EXPECT_TRUE(whole->readResponse().startsWith("HTTP/1.1 200 ")) << whole->received.left(100).constData();
+         // The one arriving longest gave way; the others go on.
+         EXPECT_TRUE(trickling[0]->readUntilClosed(2000).startsWith("HTTP/1.1 503 ")) << trickling[0]->received.constData();
+         trickling[1]->send(QByteArray(kBody - 1024, 'a'));
+         EXPECT_TRUE(trickling[1]->readResponse().startsWith("HTTP/1.1 200 ")) << trickling[1]->received.left(100).constData();
      }},
     {"SignInFloodLocksNobodyOut", [](services::HttpLimits&) {},
      [](Served& t) {

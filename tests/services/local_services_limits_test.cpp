@@ -193,6 +193,9 @@ TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
         {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 5\r\n\r\n", "400"},
         {"chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "501"},
         {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(65540 - 19, 'a'), "431"},
+        // Answered at once, not when the head deadline (longer than the wait here) runs out.
+        {"request line ended by a bare LF", "GET /nowhere HTTP/1.1\n", "400"},
+        {"header line ended by a bare LF", "GET /nowhere HTTP/1.1\r\nHost: x\nX: y\r\n\r\n", "400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

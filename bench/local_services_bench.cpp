@@ -2,9 +2,10 @@
 // server's default limits): requests per second of a cheap endpoint over keep-alive connections; the
 // longest stall of the starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive
 // from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
-// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris and during
-// a flood of idle reconnecting sockets; and the process's resident memory above idle under unread
-// pipelining and under held large bodies.
+// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris, during
+// a flood of idle reconnecting sockets and during a flood of sign-ins, and a polite client's large
+// bodies (128 KiB every 100 ms) while others trickle theirs; and the process's resident memory above
+// idle under unread pipelining and under held large bodies.
 //
 //   build/bench/local_services_bench
 
@@ -192,12 +193,13 @@ int connectTo(quint16 port, int timeoutMs = 1000) {
     return fd;
 }
 
-// One cheap request on a fresh connection: milliseconds until the whole 404 answer was there, or -1.
-double cheapRequestMs(quint16 port) {
+const QByteArray kCheapRequest = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+// One request (answered 404) on a fresh connection: milliseconds until the whole answer was there, or -1.
+double requestMs(quint16 port, const QByteArray& request) {
     const auto start = Clock::now();
     const int fd = connectTo(port);
     if (fd < 0) return -1;
-    const QByteArray request = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     QByteArray answer;
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         char chunk[4096];
@@ -209,13 +211,13 @@ double cheapRequestMs(quint16 port) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The well-behaved client: one cheap request every 100 ms for `seconds`; the latencies (-1: failed).
-std::vector<double> politeClient(quint16 port, int seconds) {
+// The well-behaved client: one request every 100 ms for `seconds`; the latencies (-1: failed).
+std::vector<double> politeClient(quint16 port, int seconds, const QByteArray& request = kCheapRequest) {
     std::vector<double> latencies;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     for (auto next = Clock::now(); next < end; next += std::chrono::milliseconds(100)) {
         std::this_thread::sleep_until(next);
-        latencies.push_back(cheapRequestMs(port));
+        latencies.push_back(requestMs(port, request));
     }
     return latencies;
 }
@@ -339,6 +341,59 @@ void BM_PoliteClientDuringIdleReconnectFlood(benchmark::State& state) {
     }
 }
 
+void BM_PoliteClientDuringSignInFlood(benchmark::State& state) {
+    QTemporaryDir dir;
+    const DeploymentSettings s = settings();
+    LocalDeployment deployment(s, dir.path());
+    deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
+    const quint16 port = portOf(deployment);
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() +
+                              "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    for (auto _ : state) {
+        // 300 connections, each with a wrong-password sign-in; answered or refused, it comes again.
+        Swarm flood(port, 300, [&](int fd, Clock::time_point) {
+            ::send(fd, signIn.constData(), size_t(signIn.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<double> latencies = politeClient(port, kPoliteSeconds);
+        reportPolite(state, latencies);
+        state.counters["attack_reconnects"] = flood.reconnects();
+        state.SetIterationTime(kPoliteSeconds);
+    }
+}
+
+void BM_PoliteLargeBodiesDuringSlowBodies(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalDeployment deployment(settings(), dir.path());
+    const quint16 port = portOf(deployment);
+    for (auto _ : state) {
+        // 8 connections, each trickling one byte every 5 s into a 4 MiB body: together the whole
+        // budget for large bodies.
+        const QByteArray head = "POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: 4194304\r\n\r\n";
+        std::unordered_map<int, Clock::time_point> due;
+        Swarm slow(port, 8,
+                   [&](int fd, Clock::time_point now) {
+                       ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                       due[fd] = now;
+                   },
+                   [&](int fd, Clock::time_point now) {
+                       if (now < due[fd]) return;
+                       ::send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                       due[fd] = now + std::chrono::seconds(5);
+                   });
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const QByteArray large = "POST /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 131072\r\n\r\n" +
+                                 QByteArray(128 * 1024, ' ');
+        const std::vector<double> latencies = politeClient(port, kPoliteSeconds, large);
+        reportPolite(state, latencies);
+        state.counters["attack_reconnects"] = slow.reconnects();
+        state.SetIterationTime(kPoliteSeconds);
+    }
+}
+
 double residentMb() {
     QFile statm("/proc/self/statm");
     statm.open(QIODevice::ReadOnly);
@@ -456,6 +511,8 @@ void BM_MemoryUnderHeldBodies(benchmark::State& state) {
 
 BENCHMARK(BM_PoliteClientDuringSlowloris)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PoliteClientDuringIdleReconnectFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliteClientDuringSignInFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliteLargeBodiesDuringSlowBodies)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MemoryUnderUnreadPipelining)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MemoryUnderHeldBodies)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CheapRequestsPerSecond)->Arg(1)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

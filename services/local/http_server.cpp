@@ -47,6 +47,7 @@ QByteArray reasonPhrase(int status) {
         case 500: return "Internal Server Error";
         case 501: return "Not Implemented";
         case 503: return "Service Unavailable";
+        case 507: return "Insufficient Storage";
         default: return "Status";
     }
 }
@@ -63,6 +64,14 @@ QByteArray responseBytes(const HttpReply& reply, bool close, bool headOnly) {
 
 HttpReply errorReply(int status, const QString& message) {
     return jsonReply(ValueMap{{"error", message}}, status);
+}
+
+// HTTP lines end with CR LF. A bare LF is refused as soon as it is there: a client that ends its lines
+// so would otherwise wait for the head deadline, and a proxy in front could read such a head otherwise.
+bool hasBareLineFeed(const QByteArray& text, qsizetype length) {
+    for (qsizetype i = text.indexOf('\n'); i >= 0 && i < length; i = text.indexOf('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r') return true;
+    return false;
 }
 
 struct Head {
@@ -109,8 +118,11 @@ struct HttpServer::Connection {
     qint64 length = 0;          // and its length
     qint64 lastActivity = 0;    // when bytes last went in or out
     qint64 headStarted = -1;    // when the first byte of the head being read was there
+    qint64 bodyStarted = -1;    // when the head of the body being read was whole
     qint64 held = 0;            // this connection's part of the bodies held
     bool busy = false;          // a request is being answered; the next one waits
+    // Of the request being answered: set when the answer is no longer wanted.
+    std::shared_ptr<std::atomic<bool>> abandoned;
     bool closing = false;       // the last answer is going out; nothing more is read
     bool invited = false;       // "100 Continue" was sent for the request being read
     bool gone = false;          // dropped from the table
@@ -121,6 +133,7 @@ HttpServer::HttpServer(QObject* parent) : QObject(parent) { clock_.start(); }
 HttpServer::~HttpServer() {
     for (const Handle& c : std::as_const(connections_)) {
         c->gone = true;
+        abandon(c);
         c->io.close();
     }
     connections_.clear();
@@ -205,17 +218,28 @@ void HttpServer::admit(int descriptor) {
 }
 
 bool HttpServer::makeRoom() {
+    // One waiting for its answer counts like any other: otherwise slow requests (password checks)
+    // could fill the table and lock every other client out.
     Handle idlest;
-    qint64 idlestSince = 0;
-    for (const Handle& c : std::as_const(connections_)) {
-        if (c->busy || c->closing) continue;
-        if (!idlest || c->lastActivity < idlestSince) {
-            idlest = c;
-            idlestSince = c->lastActivity;
-        }
-    }
+    for (const Handle& c : std::as_const(connections_))
+        if (!c->closing && (!idlest || c->lastActivity < idlest->lastActivity)) idlest = c;
     if (!idlest) return false;
-    drop(idlest);
+    if (idlest->busy) refuse(idlest, 503, "the server is busy; try again shortly");
+    else drop(idlest);
+    return true;
+}
+
+bool HttpServer::makeBodyRoom(const Handle& c, qint64 length) {
+    // Bodies still arriving give way, the longest arriving first: clients that trickle their bodies
+    // cannot keep the budget from the others. Bodies being handled cannot.
+    while (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+        Handle oldest;
+        for (const Handle& other : std::as_const(connections_))
+            if (other != c && other->held > 0 && other->head && (!oldest || other->bodyStarted < oldest->bodyStarted))
+                oldest = other;
+        if (!oldest) return false;
+        refuse(oldest, 503, "too many large requests at once; try again shortly");
+    }
     return true;
 }
 
@@ -248,21 +272,28 @@ void HttpServer::serve(const Handle& c) {
                                                   : connectionHeader.contains("close");
     const bool headOnly = head.method == "HEAD";
     c->busy = true;
+    c->bodyStarted = -1;
     c->deadline.stop();
+    c->abandoned = std::make_shared<std::atomic<bool>>(false);
 
     const std::weak_ptr<Connection> weak = c;
+    const std::shared_ptr<std::atomic<bool>> abandoned = c->abandoned;
     auto answered = std::make_shared<bool>(false);
-    dispatch(request, [this, weak, close, headOnly, answered](const HttpReply& reply) {
+    dispatch(request, Respond([this, weak, close, headOnly, answered, abandoned](const HttpReply& reply) {
         const Handle c = weak.lock();
-        if (*answered || !c || c->gone) return;
+        if (*answered || abandoned->load() || !c || c->gone) return;
         *answered = true;
         answer(c, reply, close, headOnly);
-    });
+    }, abandoned));
 }
 
 bool HttpServer::readHead(const Handle& c) {
     qsizetype end;
     while ((end = c->in.indexOf("\r\n\r\n")) < 0) {
+        if (hasBareLineFeed(c->in, c->in.size())) {
+            refuse(c, 400, "malformed request: lines must end with CR LF");
+            return false;
+        }
         if (c->in.size() > limits_.maxHeaderBytes) {
             refuse(c, 431, "the request head is too large");
             return false;
@@ -283,6 +314,10 @@ bool HttpServer::readHead(const Handle& c) {
         return false;
     }
     Head head;
+    if (hasBareLineFeed(c->in, end)) {
+        refuse(c, 400, "malformed request: lines must end with CR LF");
+        return false;
+    }
     if (!parseHead(c->in.left(end), head)) {
         refuse(c, 400, "malformed request");
         return false;
@@ -305,7 +340,7 @@ bool HttpServer::readHead(const Handle& c) {
         return false;
     }
     if (length > kSmallBodyBytes) {
-        if (heldBodyBytes_ + length > limits_.maxHeldBodyBytes) {
+        if (!makeBodyRoom(c, length)) {
             refuse(c, 503, "too many large requests at once; try again shortly");
             return false;
         }
@@ -317,6 +352,8 @@ bool HttpServer::readHead(const Handle& c) {
     c->bodyAt = end + 4;
     c->length = length;
     c->headStarted = -1;
+    c->bodyStarted = now();
+    arm(c);
     return true;
 }
 
@@ -353,6 +390,7 @@ void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, boo
 }
 
 void HttpServer::refuse(const Handle& c, int status, const QString& message) {
+    abandon(c);
     c->head.reset();
     c->in.clear();
     release(c);
@@ -375,6 +413,13 @@ void HttpServer::finish(const Handle& c) {
     drop(oldest);
 }
 
+// The answer being prepared for the connection, if any, is no longer wanted.
+void HttpServer::abandon(const Handle& c) {
+    if (!c->busy) return;
+    c->busy = false;
+    c->abandoned->store(true);
+}
+
 void HttpServer::release(const Handle& c) {
     heldBodyBytes_ -= c->held;
     c->held = 0;
@@ -384,6 +429,7 @@ qint64 HttpServer::due(const Handle& c) const {
     if (c->closing) return c->lastActivity + (c->io.queued() > 0 ? limits_.idleTimeoutMs : limits_.lingerMs);
     qint64 due = c->lastActivity + limits_.idleTimeoutMs;
     if (c->headStarted >= 0) due = std::min(due, c->headStarted + limits_.headTimeoutMs);
+    if (c->head) due = std::min(due, c->bodyStarted + limits_.bodyTimeoutMs);
     return due;
 }
 
@@ -400,6 +446,8 @@ void HttpServer::expire(const Handle& c) {
         c->headStarted = -1;
         return refuse(c, 408, "the request head took too long");
     }
+    if (!c->closing && c->head && t >= c->bodyStarted + limits_.bodyTimeoutMs)
+        return refuse(c, 408, "the request body took too long");
     drop(c);
 }
 
@@ -414,6 +462,7 @@ void HttpServer::drop(const Handle& c) {
     if (c->gone) return;
     Handle keep = c;  // `c` may refer to the table's own handle
     keep->gone = true;
+    abandon(keep);
     if (keep->closing) --closing_;
     keep->io.close();
     keep->deadline.stop();

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSocketNotifier>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -19,14 +20,17 @@ struct HttpLimits {
     int maxHeaderBytes = 64 * 1024;         // request line and headers together
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
     int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
-    // When the table is full, the idlest connection is closed to make room; a new one gets 503 only
-    // when every connection is being answered. Connections whose last answer is going out are not
-    // counted; there may be as many of them again.
+    int bodyTimeoutMs = 30000;              // a body must be whole this long after its head, or 408
+    // When the table is full, the idlest connection is closed to make room, one waiting for its answer
+    // as well (it gets 503). Connections whose last answer is going out are not counted; there may be
+    // as many of them again.
     int maxConnections = 256;
     // Answers the client has not taken yet; above this no further request is read from it.
     qint64 maxQueuedOutputBytes = 64 * 1024;
-    // Bodies above 64 KiB being received or handled, all connections together; one that would go
-    // beyond gets 503 with Retry-After. Smaller bodies are bounded by the connection cap already.
+    // Bodies above 64 KiB being received or handled, all connections together. One that would go
+    // beyond takes the place of the bodies that have been arriving longest (they get 503), or gets 503
+    // with Retry-After when only bodies being handled are in the way. Smaller bodies are bounded by
+    // the connection cap already.
     qint64 maxHeldBodyBytes = 32 * 1024 * 1024;
     int lingerMs = 2000;  // after a last answer, how long the client may take to close its side
 };
@@ -37,7 +41,21 @@ struct HttpLimits {
 // connections and cannot answer a client that shut its sending side, which is why this one exists.
 class HttpServer : public QObject {
 public:
-    using Respond = std::function<void(const HttpReply&)>;
+    // Answers one request: call it exactly once, at once or later on the server's thread; calling it
+    // after the client left does nothing.
+    class Respond {
+    public:
+        Respond(std::function<void(const HttpReply&)> send, std::shared_ptr<const std::atomic<bool>> abandoned)
+            : send_(std::move(send)), abandoned_(std::move(abandoned)) {}
+        void operator()(const HttpReply& reply) const { send_(reply); }
+        // False once the client left or its connection was closed to make room, so that slow work for
+        // it can be skipped. Safe on any thread.
+        bool wanted() const { return !abandoned_->load(); }
+
+    private:
+        std::function<void(const HttpReply&)> send_;
+        std::shared_ptr<const std::atomic<bool>> abandoned_;
+    };
 
     explicit HttpServer(QObject* parent = nullptr);
     ~HttpServer() override;
@@ -53,8 +71,7 @@ public:
     int connectionCount() const { return int(connections_.size()) - closing_; }
 
 protected:
-    // Called on the server's thread for each complete request. `respond` must be called exactly once,
-    // at once or later on the same thread; calling it after the client left does nothing.
+    // Called on the server's thread for each complete request.
     virtual void dispatch(const HttpRequest& request, Respond respond) = 0;
 
 private:
@@ -63,11 +80,13 @@ private:
     void acceptWaiting();
     void admit(int descriptor);
     bool makeRoom();
+    bool makeBodyRoom(const Handle& c, qint64 length);
     void serve(const Handle& c);
     bool readHead(const Handle& c);
     bool readBody(const Handle& c);
     void answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly);
     void refuse(const Handle& c, int status, const QString& message);
+    void abandon(const Handle& c);
     void finish(const Handle& c);
     void release(const Handle& c);
     qint64 due(const Handle& c) const;

@@ -3,6 +3,7 @@
 #include "services/local/cloud_functions.h"
 #include "services/local/file_hosting.h"
 #include "services/local/identity_service.h"
+#include "platform/firestore/firestore_error.h"
 #include "platform/value/json_codec.h"
 
 #include <QThread>
@@ -18,12 +19,25 @@ Value plainError(const QString& message) { return ValueMap{{"error", message}}; 
 
 const QString kConfigFileTail = "/repository/files/desktop-app-config-prod.json/raw";
 const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
+// A check takes about a tenth of a second: this many per thread wait under a second.
+constexpr int kWaitingChecksPerThread = 8;
 
 HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const HttpError& error) {
         return jsonReply(error.body(), error.status());
+    } catch (const StoreError& error) {
+        // The store says what is wrong and that nothing was changed; the client is on this machine.
+        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
+        const int status = error.cause() == StoreError::Cause::DiskFull   ? 507
+                           : error.cause() == StoreError::Cause::ReadOnly ? 503
+                                                                          : 500;
+        return jsonReply(plainError(QString::fromUtf8(error.what())), status);
+    } catch (const FirestoreError& error) {
+        qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
+        return jsonReply(plainError(QString::fromUtf8(error.what())),
+                         error.code() == FirestoreError::Code::Unavailable ? 503 : 500);
     } catch (const std::exception& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
                  error.what());
@@ -58,6 +72,8 @@ LocalServices::~LocalServices() {
     passwordChecks_.clear();
     passwordChecks_.waitForDone();
 }
+
+int LocalServices::passwordCheckLimit() const { return passwordChecks_.maxThreadCount() * kWaitingChecksPerThread; }
 
 void LocalServices::addRoute(const QByteArray& method, const QString& path, Handler handler) {
     routes_.append(Route{method, path, std::move(handler)});
@@ -122,6 +138,10 @@ void LocalServices::dispatch(const HttpRequest& request, Respond respond) {
 }
 
 void LocalServices::signIn(const HttpRequest& request, Respond respond) {
+    // Refused before anything is read, so that a flood costs as little as it can.
+    if (pendingChecks_ >= passwordCheckLimit())
+        return respond(jsonReply(ValueMap{{"success", false}, {"message", "too many sign-ins at once; try again shortly"}},
+                                 503));
     ServiceContext context{config_, store_};
     SignInAttempt attempt;
     try {
@@ -129,12 +149,16 @@ void LocalServices::signIn(const HttpRequest& request, Respond respond) {
     } catch (...) {
         return respond(failureReply(request, std::current_exception()));
     }
+    ++pendingChecks_;
     passwordChecks_.start([this, request, attempt, respond = std::move(respond)] {
         // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
         static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
         Q_UNUSED(yielding);
-        const bool matches = passwordMatches(attempt);
+        // A client that left, or was closed to make room, costs no check.
+        const bool matches = respond.wanted() && passwordMatches(attempt);
         QMetaObject::invokeMethod(this, [this, request, attempt, matches, respond] {
+            --pendingChecks_;
+            if (!respond.wanted()) return;
             ServiceContext context{config_, store_};
             try {
                 respond(finishSignIn(attempt, matches, context));

@@ -13,7 +13,7 @@ namespace palvo::services {
 // The stand-ins for the outside HTTPS services, on 127.0.0.1 only: cloud functions, the configuration
 // file, the identity service and file hosting. Every request gets a JSON answer; nothing a client sends
 // can stop the server. Password checks run on a small pool of their own, so that a flood of sign-ins
-// does not hold the other endpoints. Lives on one thread: the one that creates it, which must run an
+// does not hold the other endpoints, with a bound on the checks waiting for it. Lives on one thread: the one that creates it, which must run an
 // event loop; the store it is given must belong to that thread.
 class LocalServices : public HttpServer {
 public:
@@ -31,6 +31,9 @@ public:
     // One request, answered without the network and at once (a sign-in checks its password on the
     // calling thread); the server's own path goes through here too, except for sign-ins.
     HttpReply handle(const HttpRequest& request);
+
+    // Password checks waiting or running at most; a sign-in beyond gets 503 with Retry-After.
+    int passwordCheckLimit() const;
 
     // Extra routes (such as the member list and payment update, which need the document store).
     using Handler = std::function<HttpReply(const HttpRequest&)>;
@@ -51,6 +54,7 @@ private:
     };
     QList<Route> routes_;
     QThreadPool passwordChecks_;
+    int pendingChecks_ = 0;
 };
 
 }  // namespace palvo::services

@@ -122,6 +122,14 @@ Payment readPayment(const ValueMap& body) {
 
     if (p.uid.isEmpty() || p.uid.contains('/')) throw HttpError(400, failure("\"uid\" must be a member id"));
     if (p.gymName.isEmpty() || p.gymName.contains('/')) throw HttpError(400, failure("\"gymName\" must name the gym"));
+    // Both name documents: what else the store refuses in a path (too long, reserved) is the request's
+    // fault as well.
+    try {
+        firestore::checkSegment(p.uid, "\"uid\"");
+        firestore::checkSegment(p.gymName, "\"gymName\"");
+    } catch (const FirestoreError& error) {
+        throw HttpError(400, failure(QString::fromUtf8(error.what()).section(": ", 1)));  // without the code
+    }
     if (p.transactionType != "Cash" && p.transactionType != "Card")
         throw HttpError(400, failure("\"transactionType\" must be \"Cash\" or \"Card\""));
     if (p.period < 1 || p.period > kLongestPeriod)

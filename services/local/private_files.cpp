@@ -14,8 +14,14 @@ namespace palvo::services {
 
 namespace {
 
-std::string describe(const QString& path, const char* what) {
-    return std::string("cannot ") + what + " " + path.toStdString() + ": " + std::strerror(errno);
+StoreError failed(const QString& path, const char* what) {
+    const int error = errno;
+    const StoreError::Cause cause = error == ENOSPC || error == EDQUOT ? StoreError::Cause::DiskFull
+                                    : error == EROFS || error == EACCES || error == EPERM ? StoreError::Cause::ReadOnly
+                                                                                          : StoreError::Cause::Other;
+    return StoreError(std::string("cannot ") + what + " " + path.toStdString() + ": " + std::strerror(error) +
+                          "; nothing was changed.",
+                      cause);
 }
 
 void narrow(const QString& path, mode_t wanted) {
@@ -23,12 +29,12 @@ void narrow(const QString& path, mode_t wanted) {
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0) {
         if (errno == ENOENT) return;
-        throw StoreError(describe(path, "inspect"));
+        throw failed(path, "inspect");
     }
     // A link could point anywhere; only our own folders and regular files are narrowed.
     if (S_ISLNK(info.st_mode)) return;
     if ((info.st_mode & 0777 & ~wanted) == 0) return;
-    if (::chmod(native.constData(), wanted) != 0) throw StoreError(describe(path, "restrict the mode of"));
+    if (::chmod(native.constData(), wanted) != 0) throw failed(path, "restrict the mode of");
     qWarning("local deployment: %s was readable by other users (mode %o); narrowed to %o", native.constData(),
              unsigned(info.st_mode & 0777), unsigned(wanted));
 }
@@ -41,7 +47,7 @@ void makePrivateFolder(const QString& dir) {
         const QString parent = QFileInfo(absolute).absolutePath();
         if (!QDir().mkpath(parent)) throw StoreError("cannot create the data folder " + dir.toStdString());
         if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST)
-            throw StoreError(describe(dir, "create the data folder"));
+            throw failed(dir, "create the data folder");
     }
     narrow(absolute, 0700);
 }
@@ -57,7 +63,7 @@ bool createPrivateFile(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        throw StoreError(describe(file, "create"));
+        throw failed(file, "create");
     }
     ::close(fd);
     return true;

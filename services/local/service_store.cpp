@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -34,13 +35,70 @@ public:
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
+
+// Whether SQLite's file layer may write the store's file and create files beside it.
+bool writable(sqlite3* db, const char* file) {
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs) return true;
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    for (const char* path : {file, folder.constData()}) {
+        int ok = 1;
+        if (vfs->xAccess(vfs, path, SQLITE_ACCESS_READWRITE, &ok) == SQLITE_OK && !ok) return false;
+    }
+    return true;
+}
+
+// SQLite reports a full disk as SQLITE_FULL, or as an I/O error; a read-only file system as an I/O
+// error whose system error is not always kept, so the files are asked.
+StoreError::Cause causeOf(sqlite3* db, int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL: return StoreError::Cause::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return StoreError::Cause::ReadOnly;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: {
+        if (!db) break;
+        const int error = sqlite3_system_errno(db);
+        if (error == ENOSPC || error == EDQUOT) return StoreError::Cause::DiskFull;
+        if (error == EROFS || error == EACCES || error == EPERM) return StoreError::Cause::ReadOnly;
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file && !writable(db, file)) return StoreError::Cause::ReadOnly;
+    }
+    }
+    return StoreError::Cause::Other;
+}
+
+// What is wrong with the machine when that is the cause, else `otherwise`.
+StoreError problemWith(const std::string& file, StoreError::Cause cause, const std::string& otherwise) {
+    switch (cause) {
+    case StoreError::Cause::DiskFull:
+        return StoreError(file + " cannot be written: no space is left on the disk; nothing was changed."
+                                 " Free some space, then try again.",
+                          StoreError::Cause::DiskFull);
+    case StoreError::Cause::ReadOnly:
+        return StoreError(file + " cannot be written: the file or its folder is read-only; nothing was changed."
+                                 " Make both writable for this user, or use another data folder (PALVO_DATA_DIR).",
+                          StoreError::Cause::ReadOnly);
+    case StoreError::Cause::Other: break;
+    }
+    return StoreError(otherwise);
+}
+
+// The error of a failed SQLite call. A statement or transaction that fails leaves the file as it was.
+StoreError failure(sqlite3* db, int rc, const std::string& otherwise) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const std::string file = name && *name ? quoted(QString::fromUtf8(name)).toStdString() : "the services' store";
+    return problemWith(file, causeOf(db, rc), otherwise);
+}
+
 // A prepared statement that binds Qt values and finalises itself.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
         if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db));
-        if (rc != SQLITE_OK) throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) throw failure(db, rc, std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
 
@@ -67,7 +125,7 @@ public:
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         if (isBusy(rc)) throw StoreBusy(sqlite3_errmsg(db_));
-        throw StoreError(std::string("statement failed: ") + sqlite3_errmsg(db_));
+        throw failure(db_, rc, std::string("statement failed: ") + sqlite3_errmsg(db_));
     }
     void run() { step(); }
     QString text(int col) const {
@@ -113,8 +171,6 @@ const char* const kSchema[] = {
     "CREATE TABLE secrets(name TEXT PRIMARY KEY, value BLOB NOT NULL)",
 };
 
-QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
-
 StoreError damaged(const QString& path, const QString& detail) {
     return StoreError((quoted(path) + " is damaged (" + detail +
                        "); nothing was changed. Restore it from your copy, or move it aside to start afresh"
@@ -137,11 +193,18 @@ ServiceStore::ServiceStore(const QString& dataDir) {
     }
 
     const QByteArray native = path.toUtf8();
-    if (sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (const int rc = sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
+        const StoreError error =
+            failure(db_, rc, "cannot open " + quoted(path).toStdString() + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StoreError("cannot open " + quoted(path).toStdString() + ": " + message);
+        throw error;
+    }
+    // SQLite opens a file it may not write for reading only, and would fail later with less to say.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw problemWith(quoted(path).toStdString(), StoreError::Cause::ReadOnly, {});
     }
     sqlite3_busy_timeout(db_, 5000);
     const QDeadlineTimer deadline(20000);
@@ -178,20 +241,28 @@ ServiceStore::ServiceStore(const QString& dataDir) {
 }
 
 void ServiceStore::checkIntegrity(const QString& path) {
+    // Only what SQLite finds wrong in the file itself makes it damaged: reading a store in WAL mode
+    // needs its shared-memory file, which a full disk or a read-only folder refuses.
+    auto unreadable = [&](int rc) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (isBusy(rc)) return std::make_exception_ptr(StoreBusy(error.toStdString()));
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            return std::make_exception_ptr(damaged(path, error));
+        return std::make_exception_ptr(
+            failure(db_, rc, "cannot read " + quoted(path).toStdString() + " (" + error.toStdString() + "); nothing was changed."));
+    };
     sqlite3_stmt* stmt = nullptr;
     const int prepared = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    if (isBusy(prepared)) throw StoreBusy(sqlite3_errmsg(db_));
-    if (prepared != SQLITE_OK) throw damaged(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (prepared != SQLITE_OK) std::rethrow_exception(unreadable(prepared));
     QStringList problems;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         if (line != "ok") problems << line;
     }
-    const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
+    const std::exception_ptr failed = rc == SQLITE_DONE ? nullptr : unreadable(rc);
     sqlite3_finalize(stmt);
-    if (isBusy(rc)) throw StoreBusy(error.toStdString());
-    if (rc != SQLITE_DONE) throw damaged(path, error);
+    if (failed) std::rethrow_exception(failed);
     if (!problems.isEmpty()) throw damaged(path, problems.mid(0, 3).join("; "));
 }
 
@@ -233,7 +304,7 @@ void ServiceStore::exec(const char* sql) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         if (isBusy(rc)) throw StoreBusy(message);
-        throw StoreError(message);
+        throw failure(db_, rc, message);
     }
 }
 

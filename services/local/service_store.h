@@ -13,7 +13,15 @@ namespace palvo::services {
 
 class StoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What the services answer for it: a full disk and a store that cannot be written are the
+    // machine's state, not a fault of the request or of the file.
+    enum class Cause { Other, DiskFull, ReadOnly };
+    explicit StoreError(const std::string& message, Cause cause = Cause::Other)
+        : std::runtime_error(message), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 struct Account {
@@ -46,7 +54,9 @@ enum class TokenKind { Refresh, Custom };
 //
 // Opening checks the whole file first and writes nothing to a file that is damaged, belongs to another
 // program, or is empty without our creation having been interrupted: those throw StoreError naming
-// the file and what to do. The file and the folder are private to the user (see private_files.h).
+// the file and what to do. A full disk or a file or folder that cannot be written is told as such,
+// at opening and on every write (see StoreError::Cause); a failed write changes nothing. The file and
+// the folder are private to the user (see private_files.h).
 class ServiceStore {
 public:
     explicit ServiceStore(const QString& dataDir);

@@ -130,13 +130,24 @@ const Attack kAttacks[] = {
          EXPECT_EQ(t.server.dispatched, kRequests);
          EXPECT_GE(received, kRequests * qint64(kBytes));
      }},
-    {"LargeBodiesHeldAtOnceAreCapped",
+    {"BodyTrickledByteByByteMeetsItsDeadline",
+     [](services::HttpLimits& limits) { limits.bodyTimeoutMs = 300; },
+     [](Served& t) {
+         // Each byte keeps the connection from being idle; only the body's own deadline ends it.
+         auto slow = t.open(postHead("/big", 1000));
+         for (int i = 0; i < 40 && !slow->closed(); ++i) {
+             slow->send("a");
+             pause(50);
+         }
+         EXPECT_TRUE(slow->readUntilClosed(1000).startsWith("HTTP/1.1 408 ")) << slow->received.constData();
+     }},
+    {"LargeBodiesBeingHandledAreCapped",
      [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
      [](Served& t) {
          constexpr qint64 kBody = 300 * 1024;
-         std::vector<std::unique_ptr<RawClient>> holding;
-         for (int i = 0; i < 3; ++i) holding.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
-         pause(100);
+         std::vector<std::unique_ptr<RawClient>> handled;
+         for (int i = 0; i < 3; ++i) handled.push_back(t.open(postHead("/hold", kBody) + QByteArray(kBody, 'a')));
+         ASSERT_TRUE(waitUntil([&] { return t.server.held.size() == 3; }));
          auto over = t.open(postHead("/big", kBody));
          const QByteArray refused = over->readUntilClosed(2000);
          EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 ")) << refused.left(100).constData();
@@ -144,11 +155,46 @@ const Attack kAttacks[] = {
          // Small bodies are not held back by large ones.
          auto small = t.open(notificationRequest(R"({"topic":"gym","body":"hi"})"));
          EXPECT_TRUE(small->readResponse().startsWith("HTTP/1.1 200 "));
-         // A finished body frees its part.
-         holding[0]->send(QByteArray(kBody - 1024, 'a'));
-         EXPECT_TRUE(holding[0]->readResponse().startsWith("HTTP/1.1 200 "));
+         // An answered body frees its part.
+         t.server.held[0]({200, "text/plain", "done"});
+         EXPECT_TRUE(handled[0]->readResponse().startsWith("HTTP/1.1 200 "));
          auto next = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
          EXPECT_TRUE(next->readResponse().startsWith("HTTP/1.1 200 ")) << next->received.left(100).constData();
+     }},
+    {"TrickledLargeBodiesGiveWayToNewOnes",
+     [](services::HttpLimits& limits) { limits.maxHeldBodyBytes = 1024 * 1024; },
+     [](Served& t) {
+         constexpr qint64 kBody = 300 * 1024;
+         std::vector<std::unique_ptr<RawClient>> trickling;
+         for (int i = 0; i < 3; ++i) {
+             trickling.push_back(t.open(postHead("/big", kBody) + QByteArray(1024, 'a')));
+             pause(20);
+         }
+         auto whole = t.open(postHead("/big", kBody) + QByteArray(kBody, 'a'));
+         EXPECT_TRUE(whole->readResponse().startsWith("HTTP/1.1 200 ")) << whole->received.left(100).constData();
+         // The one arriving longest gave way; the others go on.
+         EXPECT_TRUE(trickling[0]->readUntilClosed(2000).startsWith("HTTP/1.1 503 ")) << trickling[0]->received.constData();
+         trickling[1]->send(QByteArray(kBody - 1024, 'a'));
+         EXPECT_TRUE(trickling[1]->readResponse().startsWith("HTTP/1.1 200 ")) << trickling[1]->received.left(100).constData();
+     }},
+    {"SignInFloodLocksNobodyOut", [](services::HttpLimits&) {},
+     [](Served& t) {
+         t.store.putAccount("uid-1", "admin@gym.test", "correct horse");
+         const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+         const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                                   "Authorization: Bearer cf-token\r\nContent-Length: " +
+                                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+         std::vector<std::unique_ptr<RawClient>> flood;
+         for (int i = 0; i < 3 * t.server.limits().maxConnections; ++i) flood.push_back(t.open(signIn));
+         for (int round = 0; round < 3; ++round) EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
+         // Those closed to make room were told so; the others had their check.
+         int refused = 0;
+         for (auto& client : flood) {
+             const QByteArray status = client->readUntilClosed(5000).left(12);
+             EXPECT_TRUE(status == "HTTP/1.1 503" || status == "HTTP/1.1 400") << status.constData();
+             refused += status == "HTTP/1.1 503";
+         }
+         EXPECT_GE(refused, 1);
      }},
     {"HalfClosedKeepAliveClientGetsItsAnswer", [](services::HttpLimits&) {},
      [](Served& t) {
@@ -175,7 +221,7 @@ TEST_P(HttpServerAttacks, Fails) { GetParam().run(served); }
 INSTANTIATE_TEST_SUITE_P(Table, HttpServerAttacks, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
 
-TEST(HttpServer, AFullTableClosesItsIdlestConnectionAndRefusesOnlyWhenAllAreBeingAnswered) {
+TEST(HttpServer, AFullTableClosesItsIdlestConnectionEvenOneWaitingForItsAnswer) {
     Served s([](services::HttpLimits& limits) { limits.maxConnections = 3; });
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 3; ++i) {
@@ -193,11 +239,21 @@ TEST(HttpServer, AFullTableClosesItsIdlestConnectionAndRefusesOnlyWhenAllAreBein
     EXPECT_FALSE(idle[2]->closed());
 
     std::vector<std::unique_ptr<RawClient>> waiting;
-    for (int i = 0; i < 3; ++i) waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
-    ASSERT_TRUE(waitUntil([&] { return s.server.held.size() == 3; }));
-    EXPECT_EQ(s.cheap(), "HTTP/1.1 503");
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE(waitUntil([&] { return int(s.server.held.size()) == i + 1; }));
+        pause(20);
+    }
+    // The one waiting longest is told to come back; its late answer goes nowhere.
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 404");
+    const QByteArray evicted = waiting[0]->readUntilClosed(2000);
+    EXPECT_TRUE(evicted.startsWith("HTTP/1.1 503 ")) << evicted.constData();
+    EXPECT_TRUE(evicted.contains("\r\nRetry-After: 1\r\n"));
+    EXPECT_FALSE(s.server.held[0].wanted());
+    EXPECT_TRUE(s.server.held[1].wanted());
     for (auto& respond : s.server.held) respond({200, "text/plain", "done"});
-    for (auto& client : waiting) EXPECT_TRUE(client->readResponse().startsWith("HTTP/1.1 200 "));
+    EXPECT_EQ(evicted.count("HTTP/1.1"), 1);
+    for (int i = 1; i < 3; ++i) EXPECT_TRUE(waiting[size_t(i)]->readResponse().startsWith("HTTP/1.1 200 "));
 }
 
 }  // namespace

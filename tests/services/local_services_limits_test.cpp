@@ -1,3 +1,4 @@
+#include "tests/services/disk_fault.h"
 #include "tests/services/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,59 @@ TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
     for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
 }
 
+TEST_F(LocalServicesLimits, PasswordChecksBeyondTheirLimitAreRefusedWith503) {
+    services.store->putAccount("uid-1", "admin@gym.test", "correct horse");
+    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
+    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+                              "Authorization: Bearer cf-token\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < services.server->passwordCheckLimit() + 16; ++i) {
+        flood.push_back(std::make_unique<RawClient>(port()));
+        ASSERT_TRUE(flood.back()->connected());
+        flood.back()->send(signIn);
+    }
+    int refused = 0;
+    for (auto& client : flood) {
+        const QByteArray answer = client->readUntilClosed(20000);
+        if (answer.startsWith("HTTP/1.1 503 ")) {
+            ++refused;
+            EXPECT_TRUE(answer.contains("\r\nRetry-After: 1\r\n"));
+            EXPECT_TRUE(answer.endsWith(R"({"success":false,"message":"too many sign-ins at once; try again shortly"})"))
+                << answer.constData();
+        } else {
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.left(100).constData();
+        }
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_LE(refused, 16);
+    // Once the checks are done, sign-ins are taken again.
+    EXPECT_EQ(services.post("/authentication/v1/palvo/authenticate-user", body, {{"Authorization", "Bearer cf-token"}}).status,
+              400);
+}
+
+TEST_F(LocalServicesLimits, AFullDiskOrAReadOnlyStoreIsAnsweredWithTheStoresError) {
+    struct Case {
+        DiskFault::Kind kind;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{DiskFault::Kind::Full, 507, "no space is left on the disk; nothing was changed"},
+                          Case{DiskFault::Kind::ReadOnly, 503, "the file or its folder is read-only; nothing was changed"}}) {
+        SCOPED_TRACE(c.says);
+        HttpResult reply;
+        {
+            const DiskFault fault(c.kind);
+            reply = services.post("/notifications/v1/palvo/send-notification-to-topic", R"({"topic":"gym","body":"hi"})");
+        }
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        const ValueMap answer = reply.map();
+        const Value* error = answer.find("error");
+        EXPECT_TRUE(error && error->isString() && error->toString().contains(c.says)) << reply.body.constData();
+        EXPECT_TRUE(services.store->outbox().isEmpty());
+    }
+}
+
 TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
     struct Case {
         const char* name;
@@ -139,6 +193,9 @@ TEST_F(LocalServicesLimits, MalformedHeadsAreRefused) {
         {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 5\r\n\r\n", "400"},
         {"chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "501"},
         {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(65540 - 19, 'a'), "431"},
+        // Answered at once, not when the head deadline (longer than the wait here) runs out.
+        {"request line ended by a bare LF", "GET /nowhere HTTP/1.1\n", "400"},
+        {"header line ended by a bare LF", "GET /nowhere HTTP/1.1\r\nHost: x\nX: y\r\n\r\n", "400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "platform/clock/clock.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/member_services.h"
+#include "tests/services/disk_fault.h"
 #include "tests/services/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,10 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
         {"uid with a slash", toJson(with(paymentBody(), "uid", "u-anna/x")), kPaymentBearer, 400, "\"uid\" must be a member id"},
         {"empty gym", toJson(with(paymentBody(), "gymName", "")), kPaymentBearer, 400, "\"gymName\" must name the gym"},
         {"gym with a slash", toJson(with(paymentBody(), "gymName", "Gym Seven/x")), kPaymentBearer, 400, "\"gymName\" must name the gym"},
+        {"uid beyond the store's limit", toJson(with(paymentBody(), "uid", QString(1501, 'u'))), kPaymentBearer, 400,
+         "\"uid\" is longer than 1,500 bytes"},
+        {"gym name beyond the store's limit", toJson(with(paymentBody(), "gymName", QString(751, u'\u0103'))), kPaymentBearer,
+         400, "\"gymName\" is longer than 1,500 bytes"},
         {"unknown gym", toJson(with(paymentBody(), "gymName", "Gym Zero")), kPaymentBearer, 404, "no gym with this name"},
         {"unknown transaction type", toJson(with(paymentBody(), "transactionType", "Barter")), kPaymentBearer, 400, "\"transactionType\" must be \"Cash\" or \"Card\""},
         {"unknown member", toJson(with(paymentBody(), "uid", "u-nobody")), kPaymentBearer, 404, "no member with this uid"},
@@ -280,6 +285,29 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
     EXPECT_EQ(documents->getDocument("users/u-anna"), stored);
     EXPECT_TRUE(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics").empty());
     EXPECT_EQ(services.get(kPaymentPath, kPaymentBearer).status, 405);
+}
+
+TEST(MemberServicesOnDisk, APaymentOnAFullDiskIsAnsweredWithTheStoresError) {
+    clock::setFixed(kNow);
+    QTemporaryDir dir;
+    ServicesFixture services;
+    const std::shared_ptr<SqliteBackend> documents = SqliteBackend::open(dir.filePath("firestore.sqlite"));
+    services::addMemberRoutes(*services.server, testServiceConfig(), *documents);
+    documents->commit({Write{Write::Kind::Set, "users/u-anna",
+                             WriteData(ValueMap{{"gym_subscriptions", ValueArray{gymEntry(7, "Gym Seven", 4)}}})},
+                       Write{Write::Kind::Set, "gyms/Gym Seven", WriteData(ValueMap{{"name", "Gym Seven"}, {"code", 7}})}});
+    const std::optional<ValueMap> before = documents->getDocument("users/u-anna");
+    HttpResult reply;
+    {
+        const DiskFault fault(DiskFault::Kind::Full);
+        reply = services.post(kPaymentPath, toJson(with(paymentBody(), "isPaymentOnlyForThisGym", true)), kPaymentBearer);
+    }
+    EXPECT_EQ(reply.status, 503) << reply.body.constData();
+    const ValueMap answer = reply.map();
+    const Value* error = answer.find("error");
+    EXPECT_TRUE(error && error->isString() && error->toString().contains("disk is full")) << reply.body.constData();
+    EXPECT_EQ(documents->getDocument("users/u-anna"), before);
+    clock::reset();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "services/local/service_store.h"
+#include "tests/services/disk_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -46,22 +48,26 @@ QString filledStore(const QTemporaryDir& dir) {
     return QDir(dir.path()).filePath("services.sqlite");
 }
 
-// Opening must fail with a message naming the file, and leave every byte of it as it was.
-void expectRefusedUnchanged(const QTemporaryDir& dir, const char* messagePart) {
+// Opening must fail with a message naming the file, and leave every byte of it as it was; the message.
+std::string expectRefusedUnchanged(const QTemporaryDir& dir, const char* messagePart) {
     const QString path = QDir(dir.path()).filePath("services.sqlite");
     const QByteArray before = bytesOf(path);
     const unsigned modeBefore = modeOf(path);
+    std::string message;
     try {
         ServiceStore store(dir.path());
-        FAIL() << "opened a store that should be refused";
+        ADD_FAILURE() << "opened a store that should be refused";
     } catch (const StoreError& error) {
+        message = error.what();
         EXPECT_NE(std::string(error.what()).find(QDir::toNativeSeparators(path).toStdString()), std::string::npos)
             << error.what();
         EXPECT_NE(std::string(error.what()).find(messagePart), std::string::npos) << error.what();
     }
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(modeOf(path), modeBefore);
-    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    // SQLite may leave an empty log beside a store in WAL mode; nothing is written in it.
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+    return message;
 }
 
 TEST(ServiceStoreOpen, DamagedFilesAreRefusedAndLeftAsTheyAre) {
@@ -87,6 +93,54 @@ TEST(ServiceStoreOpen, DamagedFilesAreRefusedAndLeftAsTheyAre) {
         QTemporaryDir dir;
         c.damage(filledStore(dir));
         expectRefusedUnchanged(dir, "Restore it from your copy, or move it aside");
+    }
+}
+
+struct MachineFault {
+    test::DiskFault::Kind kind;
+    StoreError::Cause cause;
+    const char* says;
+};
+const MachineFault kMachineFaults[] = {
+    {test::DiskFault::Kind::Full, StoreError::Cause::DiskFull, "cannot be written: no space is left on the disk; nothing was changed."},
+    {test::DiskFault::Kind::ReadOnly, StoreError::Cause::ReadOnly,
+     "cannot be written: the file or its folder is read-only; nothing was changed."},
+};
+
+TEST(ServiceStoreOpen, AFullDiskOrAReadOnlyStoreIsToldAsSuchNotAsDamage) {
+    for (const MachineFault& c : kMachineFaults) {
+        SCOPED_TRACE(c.says);
+        QTemporaryDir dir;
+        filledStore(dir);
+        const test::DiskFault fault(c.kind);
+        const std::string message = expectRefusedUnchanged(dir, c.says);
+        // The advice for a damaged file would throw the accounts away.
+        EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+        EXPECT_EQ(message.find("move it aside"), std::string::npos) << message;
+    }
+}
+
+TEST(ServiceStore, AWriteOnAFullDiskOrAReadOnlyStoreSaysWhyAndChangesNothing) {
+    for (const MachineFault& c : kMachineFaults) {
+        SCOPED_TRACE(c.says);
+        QTemporaryDir dir;
+        ServiceStore store(dir.path());
+        store.putAccount("uid-1", "admin@gym.test", "secret");
+        const OutboxEntry entry{QDateTime::currentDateTimeUtc(), "topic", "gym", std::nullopt, "hi"};
+        {
+            const test::DiskFault fault(c.kind);
+            try {
+                store.record(entry);
+                ADD_FAILURE() << "a write went through";
+            } catch (const StoreError& error) {
+                EXPECT_EQ(error.cause(), c.cause);
+                EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+            }
+        }
+        EXPECT_TRUE(store.outbox().isEmpty());
+        EXPECT_TRUE(store.accountByUid("uid-1"));
+        store.record(entry);
+        EXPECT_EQ(store.outbox().size(), 1);
     }
 }
 

@@ -34,8 +34,10 @@ QByteArray blockingRequest(const QString& baseUrl, const QByteArray& request) {
     if (!socket.waitForConnected(3000)) return {};
     socket.write(request);
     socket.waitForBytesWritten(3000);
+    // The answer ends with the connection (Connection: close); a password check on a loaded machine
+    // may take seconds before its first byte.
     QByteArray answer;
-    while (socket.waitForReadyRead(3000)) answer += socket.readAll();
+    while (socket.waitForReadyRead(30000)) answer += socket.readAll();
     return answer;
 }
 

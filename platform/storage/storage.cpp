@@ -34,7 +34,9 @@ QCoro::Task<QString> Storage::getDownloadURL(QString path) {
     try {
         idToken = co_await auth_.idToken();
     } catch (const AuthException& error) {
-        throw StorageException("unauthenticated", error.message());
+        // No answer from the identity service is no refusal: keep the cause.
+        throw StorageException(error.code() == "network-request-failed" ? error.code() : QStringLiteral("unauthenticated"),
+                               error.message());
     }
     if (!self) throw StorageException("unknown", "the file storage client is gone");
     const QString url = objectUrl(settings_, path);

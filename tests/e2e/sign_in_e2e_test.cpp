@@ -79,6 +79,14 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
     EXPECT_EQ(routes(restart), QStringList({"/", "/dashboard"})) << restart.toStdString();
     EXPECT_TRUE(all.contains("=== restart exit 0"));
 
+    // Each run that ended by itself closed cleanly: nothing the program made (the local services'
+    // sockets and timers among them) is torn down after the application object.
+    for (const char* run : {"fresh", "login", "restart"}) {
+        const QString output = section(all, run);
+        for (const char* warning : {"Timers cannot be stopped", "killTimer", "QSocketNotifier", "QCoreApplication"})
+            EXPECT_FALSE(output.contains(warning)) << run << ": " << output.toStdString();
+    }
+
     // The wrong password is refused: the program stays on the sign-in screen until it is stopped (after 8 s).
     const int wrongStart = all.indexOf("=== wrong start");
     ASSERT_GE(wrongStart, 0) << all.toStdString();

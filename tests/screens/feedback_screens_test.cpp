@@ -14,6 +14,7 @@
 #include "app/components/text_fields/form_validators.h"
 #include "app/components/text_fields/regular_phone_number_text_field.h"
 #include "app/components/text_fields/regular_text_field.h"
+#include "app/core/common_datasources/unreachable.h"
 #include "app/core/theme/app_font_styles.h"
 #include "platform/clock/clock.h"
 #include "platform/navigation/overlay.h"
@@ -121,6 +122,9 @@ TEST_P(FeedbackScreens, NoticesOfEveryKind) {
         {SnackbarType::success, t.success_text(), t.updated_user_sessions()},
         {SnackbarType::warning, t.warning(), t.user_not_found()},
         {SnackbarType::info, "Info", t.remove_more_sessions() + " " + t.error_updating_sessions()},
+        {SnackbarType::error, t.something_went_wrong(), serviceUnreachableMessage()},
+        {SnackbarType::error, t.error_text(),
+         t.pick("The post could not be published.", "Postarea nu a putut fi publicată.") + " " + serviceUnreachableMessage()},
     };
     for (const auto& n : notices)
         column->addWidget(new ToastWidget(n.title, n.message, snackbarColor(n.type), snackbarIconPath(n.type)), 0,

@@ -24,7 +24,19 @@ GymAdminEntryModel AdminRestrictionController::getCurrentGymModel() const {
     return match ? readRights(*match) : GymAdminEntryModel();
 }
 
-GymAdminEntryModel AdminRestrictionController::readRights(ValueMap entry) const {
+void AdminRestrictionController::logIgnoredRights(const AdminModel& admin) const {
+    for (const ValueMap& entry : admin.gym_subscriptions.value_or(QList<ValueMap>())) {
+        QStringList ignored;
+        try {
+            readRights(entry, &ignored);
+        } catch (const ModelReadError&) {
+            // Unreadable beyond its flags: the screens' own reads fail on it as they always did.
+        }
+        for (const QString& why : ignored) showLogsError(QStringLiteral("Ignored the administrator's right: ") + why);
+    }
+}
+
+GymAdminEntryModel AdminRestrictionController::readRights(ValueMap entry, QStringList* ignored) {
     // A value of the wrong kind ("yes" for a flag) counts as absent: failing the whole entry would
     // shut the administrator out of every screen that asks for a right.
     for (std::size_t left = entry.size();; --left) {
@@ -32,7 +44,7 @@ GymAdminEntryModel AdminRestrictionController::readRights(ValueMap entry) const 
             return GymAdminEntryModel::fromJson(entry);
         } catch (const ModelReadError& error) {
             if (left == 0 || !entry.contains(error.key())) throw;
-            showLogsError(QStringLiteral("Ignored the administrator's right: ") + QString::fromUtf8(error.what()));
+            if (ignored) ignored->append(QString::fromUtf8(error.what()));
             entry.set(error.key(), Value());
         }
     }

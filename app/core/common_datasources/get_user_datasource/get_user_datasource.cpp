@@ -1,5 +1,6 @@
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 
+#include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/common_controllers/user_controller.h"
 #include "app/core/common_datasources/log_text.h"
 #include "app/core/common_datasources/notice.h"
@@ -44,6 +45,7 @@ QCoro::Task<std::optional<AdminModel>> GetUserDataSource::readAdmin(QString uid)
     const DocumentSnapshot document = co_await EnvironmentManager::instance().getAdminsCollection().doc(uid).get();
     try {
         AdminModel admin = AdminModel::fromDocument(existing(document).data(), document.path());
+        AdminRestrictionController::instance().logIgnoredRights(admin);
         controllers().find<UserController>().admin.set(admin);
         showLogsInfo("Successfully got admin\nCurrent admin\n " + mapLogText(admin.toJson()));
         co_return admin;

@@ -3,6 +3,7 @@
 #include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/common_controllers/change_data_controller.h"
 #include "app/core/common_controllers/gym_location_controller.h"
+#include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 #include "app/core/common_models/model_read_error.h"
 
 namespace palvo::test {
@@ -45,17 +46,24 @@ TEST_F(SharedControllers, RightsComeFromTheLastEntryOfTheCurrentGym) {
     EXPECT_EQ(AdminRestrictionController::instance().getCurrentGymModel().code, 2);
 }
 
-TEST_F(SharedControllers, ARightOfTheWrongKindCountsAsAbsentAndIsLogged) {
-    user().admin.set(adminIn("Central", QList{ValueMap{{"name", "Central"}, {"blockCheckInView", "yes"}, {"blockSales", true},
-                                                       {"code", "seven"}}}));
+TEST_F(SharedControllers, ARightOfTheWrongKindCountsAsAbsentAndIsLoggedOncePerRead) {
+    ValueMap document = adminDocument("admin-1");
+    document.set("gym_subscriptions", ValueArray{ValueMap{{"name", "Central"}, {"blockCheckInView", "yes"}, {"blockSales", true},
+                                                          {"code", "seven"}}});
+    store("admins/admin-1", document);
+    await(GetUserDataSource::instance().getAdmin("admin-1"));
     GymAdminEntryModel rights;
-    ASSERT_NO_THROW(rights = AdminRestrictionController::instance().getCurrentGymModel());
+    for (int redraw = 0; redraw < 6; ++redraw)
+        ASSERT_NO_THROW(rights = AdminRestrictionController::instance().getCurrentGymModel());
     EXPECT_EQ(rights.blockSales, true);
     EXPECT_FALSE(rights.blockCheckInView.has_value());
     EXPECT_FALSE(rights.code.has_value());
     EXPECT_EQ(rights.name, "Central");
     EXPECT_EQ(errorLogs().filter("blockCheckInView").size(), 1);
     EXPECT_EQ(errorLogs().filter("\"code\"").size(), 1);
+    // The next read of the document logs it again.
+    await(GetUserDataSource::instance().getAdmin("admin-1"));
+    EXPECT_EQ(errorLogs().filter("blockCheckInView").size(), 2);
 }
 
 TEST_F(SharedControllers, PrincipalGymIsNamedByTheLastPrincipalLocation) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "app/core/common_controllers/check_auth_state_controller.h"
@@ -66,6 +68,23 @@ TEST_F(Routes, TheFirstRouteBuildsTheLoadingScreenItself) {
     navigator.pushNamed("/");
     EXPECT_NE(qobject_cast<LoadApplicationPage*>(navigator.currentPage()), nullptr)
         << navigator.currentPage()->metaObject()->className();
+}
+
+// A page whose header went missing or was renamed must break the build, never leave its route on a
+// stand-in page: the table includes every page's header plainly, with no fallback.
+TEST_F(Routes, EveryPagesHeaderIsIncludedWithoutAFallback) {
+    QFile table(palvo::test::sourceDir() + "/app/core/router/routes.cpp");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QString source = QString::fromUtf8(table.readAll());
+    EXPECT_FALSE(source.contains("__has_include")) << "a route may build a stand-in page";
+    EXPECT_FALSE(source.contains(QRegularExpression("^\\s*#\\s*if", QRegularExpression::MultilineOption)))
+        << "a page's route depends on a condition";
+    for (const char* header : {"load_application_page.h", "authentication_view.h", "dashboard_navigator_layer.h",
+                               "out_of_signal_page.h", "something_went_wrong_page.h", "profile_page.h"}) {
+        const QRegularExpression include("^#include \"[^\"]*/" + QRegularExpression::escape(header) + "\"$",
+                                         QRegularExpression::MultilineOption);
+        EXPECT_TRUE(source.contains(include)) << header;
+    }
 }
 
 TEST_F(Routes, FirstPageNeedsNoRedirect) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/clock/clock.h"
+#include "tests/support/unreachable_backend.h"
 
 #include "app/components/text_fields/palvo_form.h"
 #include "app/components/text_fields/regular_text_field.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
 const QString kExchangePath = "/authentication/v1/palvo/get-access-token";
+const QString kUnreachable = "Something went wrong / The service cannot be reached. Check your connection and try again.";
 
 class Authentication : public SignInFixture {
 protected:
@@ -69,8 +71,7 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
         QString notice;
     };
     const QString wrong = "Something went wrong / Wrong password";
-    const QString unreachable =
-        "Something went wrong / The sign-in service cannot be reached. Check your connection and try again.";
+    const QString unreachable = kUnreachable;
     auto editing = [this](QString path, std::function<void(ValueMap&)> edit) {
         return [this, path, edit] {
             useAlternate();
@@ -122,6 +123,34 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
                                QString(c.name) == "exchange unreachable";
         EXPECT_EQ(exchangeAttempts() - attempts, exchanges ? 1 : 0);
         // Let the notice run its time, so the next case's is the one on show.
+        clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
+        waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
+    }
+}
+
+// The password was checked, then the identity service or the database gave no answer: nobody may be
+// told that the password is wrong.
+TEST_F(Authentication, AnIdentityServiceOrDatabaseWithoutAnswerIsNamedNotThePassword) {
+    Auth noIdentity(AuthSettings{"http://127.0.0.1:1", {}, "key"});
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"identity service", [&] { Auth::setInstance(&noIdentity); }},
+        {"database", [] { Firestore::setDefault(std::make_shared<UnreachableBackend>()); }},  // the last case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeToken("kept");
+        c.arrange();
+        signIn(kAdminEmail, kAdminPassword);
+        Auth::setInstance(auth.get());
+        EXPECT_FALSE(signedIn());
+        EXPECT_EQ(storedToken(), "kept");
+        EXPECT_EQ(settledRoute(), "/authentication");
+        EXPECT_EQ(controller().state->passwordController.text(), kAdminPassword);
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+        EXPECT_EQ(shownNotice(), kUnreachable);
         clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
         waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
     }

@@ -168,6 +168,19 @@ TEST_F(AddMemberTest, AGroupWithAGymThatCannotBeReadWritesNothing) {
     EXPECT_TRUE(sentBodies.isEmpty());
 }
 
+TEST_F(AddMemberTest, AGroupWithAGymThatHasNoDocumentWritesNothing) {
+    await(Firestore::instance().doc("gyms/" + kThirdGym).remove());
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
+    signIn();
+    const ValueMap before = read("users/m-ana");
+    enrol("m-ana@example.test");
+    EXPECT_EQ(read("users/m-ana"), before);
+    EXPECT_EQ(*read("gyms/" + kGym).find("members"), Value(ValueArray{}));
+    EXPECT_EQ(shownNotice(), "Error / Gym can't be found");
+    EXPECT_EQ(waitingNotices(), 0) << "one notice, and no success after it";
+    EXPECT_TRUE(sentBodies.isEmpty());
+}
+
 TEST_F(AddMemberTest, AnAdministratorWhoMayNotAddMembersGetsNoButtonAndNoEnrolment) {
     store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
     signIn(kGym, ValueMap{{"blockAddMember", true}});

@@ -1,6 +1,7 @@
 // The news posts against the embedded store: each write and its document, the 10-post limit, the
 // topic notification, and the feed's panel and editor driven like a user would.
 #include "app/components/buttons/palvo_regular_button.h"
+#include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
 #include "app/components/text_fields/palvo_form.h"
 #include "app/components/text_fields/regular_text_field.h"
 #include "app/features/info_and_details_section/presentation/widgets/section_title_widget.h"
@@ -11,11 +12,13 @@
 #include "app/components/dialogs/modal_with_two_buttons/simple_alert_dialog_with_two_buttons.h"
 #include "app/components/buttons/palvo_text_button.h"
 #include "platform/async/async.h"
+#include "platform/firestore/firestore_error.h"
 #include "platform/storage/storage.h"
 #include "platform/settings/deployment_settings.h"
 #include "tests/app/features/news_feed/gym_panel_fixture.h"
 #include "tests/services/services_fixture.h"
 
+#include <QCoroTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,9 +49,17 @@ public:
     using NewsFeedRepositoryImpl::NewsFeedRepositoryImpl;
     QCoro::Task<QString> getAdminImageUrl(QString imageSource) override {
         if (missing) throw StorageException("object-not-found", "no file at " + imageSource);
+        if (slow) co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+        if (filesUnreachable) throw StorageException("network-request-failed", "Connection refused");
         co_return "http://files.test/" + imageSource;
     }
-    static inline bool missing = false;
+    QCoro::Task<void> createNewPostApi(QString adminName, QString content, QDateTime date, QString gymName,
+                                       QString imageUrl) override {
+        if (databaseUnreachable) throw FirestoreError(FirestoreError::Code::DeadlineExceeded, "no answer in time");
+        co_await NewsFeedRepositoryImpl::createNewPostApi(adminName, content, date, gymName, imageUrl);
+    }
+    static void reset() { missing = slow = filesUnreachable = databaseUnreachable = false; }
+    static inline bool missing = false, slow = false, filesUnreachable = false, databaseUnreachable = false;
 };
 
 // A services base address where nothing listens: the notification is lost, the post is not.
@@ -63,7 +74,7 @@ protected:
     void SetUp() override {
         GymPanelTest::SetUp();
         notificationsTo(QStringLiteral("http://127.0.0.1:9"));
-        FakePictureRepository::missing = false;
+        FakePictureRepository::reset();
         injector().unregister<NewsFeedRepository>();
         injector().registerLazySingleton<NewsFeedRepository>(
             [] { return std::make_shared<FakePictureRepository>(injector().get<NewsFeedDatasource>()); });
@@ -292,6 +303,42 @@ TEST_F(NewsPanel, PostThatCannotBeWrittenKeepsTheEditorAndItsText) {
     EXPECT_EQ(editor->form()->value("post"), "Hello");
     EXPECT_FALSE(controller().state().isSaving.value());
     EXPECT_FALSE(gymExists("Nowhere"));
+}
+
+// The editor shows the indicator from the press on, and a failure for want of a connection says so.
+TEST_F(NewsPanel, APendingPostShowsTheIndicatorAndAnUnreachableServiceIsNamed) {
+    NewsPage* p = page({});
+    const QString unreachable =
+        "The post could not be published. The service cannot be reached. Check your connection and try again.";
+    struct Case {
+        const char* name;
+        bool& fault;
+    } cases[] = {{"file storage", FakePictureRepository::filesUnreachable},
+                 {"database", FakePictureRepository::databaseUnreachable}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePictureRepository::reset();
+        FakePictureRepository::slow = true;
+        c.fault = true;
+        p->openNewPost();
+        AddPostView* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        type(editor, "Yoga at 7");
+        press(editor);
+        auto* indicator = editor->findChild<LinearProgressIndicatorCustom*>();
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_TRUE(controller().state().isSaving.value()) << "pending while the picture's link is asked for";
+        EXPECT_TRUE(waitUntil([&] { return indicator->isVisible(); }, 250)) << "the editor shows the indicator at once";
+        ASSERT_TRUE(waitUntil([&] { return !noticeMessage().isEmpty(); }));
+        EXPECT_EQ(noticeMessage(), unreachable);
+        EXPECT_FALSE(controller().state().isSaving.value());
+        EXPECT_EQ(openEditor(), editor);
+        EXPECT_EQ(editor->form()->value("post"), "Yoga at 7");
+        EXPECT_TRUE(stored("Alpha", "news").empty());
+        overlay->closeContaining(editor);
+        clock::advance(10000);  // the notice has gone
+        waitUntil([&] { return noticeMessage().isEmpty(); }, 1000);
+    }
 }
 
 TEST_F(NewsPanel, EditFromTheCardChangesThatPostOnly) {

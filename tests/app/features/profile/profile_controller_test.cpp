@@ -248,6 +248,16 @@ TEST_F(Profile, PasswordResetIsSentOrShowsTheServiceCode) {
         EXPECT_EQ(services->store->outbox().size() - before, c.mails);
     }
     EXPECT_EQ(services->store->outbox().last().target, kAdminEmail);
+
+    // No answer from the identity service is no refusal: the notice names the connection, not a code.
+    Auth unreachable(AuthSettings{"http://127.0.0.1:1", {}, "key"});
+    Auth::setInstance(&unreachable);
+    clock::advance(10000);  // the last notice has gone
+    await(profile().onResetPasswordEvent(kAdminEmail));
+    Auth::setInstance(auth.get());
+    EXPECT_FALSE(profile().state->isLoading.value());
+    EXPECT_TRUE(noticeShown("Something went wrong / The service cannot be reached. Check your connection and try again."))
+        << shownNotice().toStdString();
 }
 
 TEST_F(Profile, SignOutThenAnotherAdministratorSeesNothingOfTheFirst) {

@@ -6,6 +6,7 @@
 #include "app/core/cache_manager/account_secure_storage.h"
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
 #include "app/core/common_datasources/notice.h"
+#include "app/core/common_datasources/unreachable.h"
 #include "app/core/common_models/authentication/authentication_response.h"
 #include "app/core/router/route_flags.h"
 #include "app/features/application/data/datasource/load_application_datasource.h"
@@ -43,6 +44,7 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::authenticateUser(QSt
 
 QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThroughApi(QString email, QString password) {
     bool signedIn = false;
+    AuthenticationResult result = AuthenticationResult::failed;
     try {
         const QUrl url(palvo::DeploymentSettings::instance().endpoint("cloudFunctions") + kAuthenticateUserPath);
         // Built outside the co_await: braced lists inside it trip the compiler's coroutine support.
@@ -68,7 +70,9 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThrou
 
         // The account must be an administrator before anything is kept: a member account (or one
         // whose document cannot be read) ends signed out, and its token is never stored.
-        const palvo::AdminModel admin = co_await GetUserDataSource::instance().getAdmin(account.localId.value_or(QString()));
+        // A database that cannot be reached throws here: that is no verdict on the account.
+        const std::optional<palvo::AdminModel> read = co_await GetUserDataSource::instance().readAdmin(account.localId.value_or(QString()));
+        const palvo::AdminModel admin = read.value_or(palvo::AdminModel());
         if (!admin.user_ID || admin.user_ID->isEmpty()) {
             co_await signOutQuietly();
             co_return AuthenticationResult::failed;
@@ -99,7 +103,9 @@ QCoro::Task<AuthenticationResult> AuthenticationDatasource::_authenticationThrou
         co_return AuthenticationResult::signedIn;
     } catch (const std::exception& error) {
         showLogsError(QString("Error while login\nError: ") + error.what());
+        // The identity service or the database gave no answer: the password was never judged.
+        if (palvo::isUnreachable(error)) result = AuthenticationResult::unreachable;
     }
     if (signedIn) co_await signOutQuietly();
-    co_return AuthenticationResult::failed;
+    co_return result;
 }

@@ -1,6 +1,7 @@
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
 
 #include "app/components/snack_bar/custom_snack_bar.h"
+#include "app/core/common_datasources/unreachable.h"
 #include "app/features/authentication/domain/authentication_repository.h"
 #include "app/localization/app_localizations.h"
 
@@ -25,12 +26,8 @@ QCoro::Task<void> AuthenticationController::authenticateAdmin(QString email, QSt
                                                                      palvo::SnackbarType::error);
             break;
         case AuthenticationResult::unreachable:
-            palvo::CustomSnackBar::instance().generateCustomSnackBar(
-                t.something_went_wrong(),
-                t.pick(QStringLiteral("The sign-in service cannot be reached. Check your connection and try again."),
-                       QStringLiteral("Serviciul de autentificare nu poate fi accesat. Verifică conexiunea și "
-                                      "încearcă din nou.")),
-                palvo::SnackbarType::error);
+            palvo::CustomSnackBar::instance().generateCustomSnackBar(t.something_went_wrong(), palvo::serviceUnreachableMessage(),
+                                                                     palvo::SnackbarType::error);
             break;
     }
     s->isLoading.set(false);

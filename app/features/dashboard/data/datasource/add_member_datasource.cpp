@@ -109,10 +109,15 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
             warn(&AppLocalizations::user_already_registered);
             co_return;
         }
-        // Without a principal gym, its name or every gym's code the writes would land nowhere sound.
-        const bool groupComplete = !group.isEmpty() && std::all_of(group.begin(), group.end(), [](const auto& g) { return g.code.has_value(); });
+        // Without a principal gym, its name or every gym's code the writes would land nowhere sound; a
+        // gym of the group without a document would leave the member enrolled in part of it.
+        const bool everyGymFound = std::all_of(names.begin(), names.end(), [&group](const QString& name) {
+            return std::any_of(group.begin(), group.end(), [&name](const auto& g) { return g.name == name; });
+        });
+        const bool groupComplete = !group.isEmpty() && everyGymFound &&
+                                   std::all_of(group.begin(), group.end(), [](const auto& g) { return g.code.has_value(); });
         if (principal.name.value_or(QString()).isEmpty() || !principal.code || !groupComplete)
-            throw EnrolmentStop(EnrolmentStop::Kind::gymMissing, "the location group has no principal gym with a name and codes");
+            throw EnrolmentStop(EnrolmentStop::Kind::gymMissing, "a gym of the location group has no document, or the group has no principal gym with a name and codes");
         const QString uid = member.user_ID.value_or(QString());
         if (uid.isEmpty() || uid.contains(QLatin1Char('/')))
             throw EnrolmentStop(EnrolmentStop::Kind::accountMissing, "the member document has no user id");

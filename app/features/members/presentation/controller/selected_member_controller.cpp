@@ -2,6 +2,7 @@
 
 #include "app/core/common_datasources/change_profile_field_datasource/change_profile_data_api.h"
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
+#include "app/core/environment_manager/environment_manager.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/members/domain/member_actions_repository.h"
 #include "app/features/members/domain/update_payment_repository.h"
@@ -9,6 +10,8 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/controller_registry.h"
+
+#include <QSet>
 
 namespace {
 
@@ -31,7 +34,12 @@ SelectedMemberController::SelectedMemberController(std::shared_ptr<SelectedMembe
       _allMembersController(&palvo::controllers().find<AllMembersController>()) {
     fieldSaved_ = palvo::ever(palvo::ChangeProfileDataApi::shared().reloadedMember,
                               [this](const palvo::RegularUserModel& member) { onMemberFieldSaved(member); });
+    // Another desk may change the gym's types while a payment is being prepared here.
+    gymFollowed_ = palvo::ever(_dashboardController.state().gym,
+                               [this](const palvo::GymFullModel&) { followGymSubscriptionTypes(); });
 }
+
+SelectedMemberController::~SelectedMemberController() { memberListener_.remove(); }
 
 AllMembersController* SelectedMemberController::allMembers() const {
     // The list's controller may have been rebuilt since this one was.
@@ -42,17 +50,26 @@ AllMembersController* SelectedMemberController::allMembers() const {
 
 QCoro::Task<void> SelectedMemberController::onSetSelectedIdEvent(QString uid) {
     QPointer<SelectedMemberController> self(this);
-    if (uid != state_->selectedId.value() && !uid.isEmpty()) {
+    if (!uid.isEmpty()) {
+        // The member already on show is read again in place, without the loading indicator.
+        const InitMemberPageOptions options{uid == state_->selectedId.value()};
         state_->selectedId.set(uid);
-        co_await initMemberPageEvent();
+        co_await initMemberPageEvent(options);
         // A later selection owns the panel now.
         if (!self || state_->selectedId.value() != uid) co_return;
-    } else if (uid.isEmpty()) {
+    } else {
         ++loadGeneration_;
         state_->selectedId.set(QString());
+        followMember(QString());
     }
     state_->memberPageIndex.set(0);
     state_->isCheckedInToday.set(false);
+}
+
+QCoro::Task<void> SelectedMemberController::onMembersPageShownAgainEvent() {
+    if (state_->selectedId.value().isEmpty()) co_return;
+    const InitMemberPageOptions quietReload{true};
+    co_await initMemberPageEvent(quietReload);
 }
 
 QCoro::Task<void> SelectedMemberController::initMemberPageEvent(InitMemberPageOptions options) {
@@ -65,9 +82,48 @@ QCoro::Task<void> SelectedMemberController::initMemberPageEvent(InitMemberPageOp
     if (!self || generation != loadGeneration_) co_return;
     applyMember(user);
     state_->isLoading.set(false);
+    followMember(uid);
+}
+
+void SelectedMemberController::followMember(const QString& uid) {
+    if (uid == followedUid_ && memberListener_.isActive()) return;
+    memberListener_.remove();
+    followedUid_ = uid;
+    if (uid.isEmpty()) return;
+    try {
+        memberListener_ = EnvironmentManager::instance().getUserCollection().doc(uid).onSnapshot(
+            [this, uid](const palvo::DocumentSnapshot& snapshot, const std::optional<palvo::FirestoreError>& error) {
+                // A database out of reach shows the out-of-signal page; the page keeps what it read.
+                if (!error) onMemberSnapshot(uid, snapshot);
+            });
+    } catch (const std::exception& error) {
+        showLogsError(QStringLiteral("Could not follow the member %1: %2").arg(uid, QString::fromUtf8(error.what())));
+    }
+}
+
+void SelectedMemberController::onMemberSnapshot(const QString& uid, const palvo::DocumentSnapshot& snapshot) {
+    // A load of its own is on its way, or another member is on show: that load decides what shows.
+    if (uid != state_->selectedId.value() || state_->isLoading.value() || !snapshot.exists()) return;
+    palvo::RegularUserModel user;
+    try {
+        user = palvo::RegularUserModel::fromDocumentSnapshot(snapshot.data(), snapshot.path());
+    } catch (const std::exception& error) {
+        showLogsError(QStringLiteral("Could not read the member %1: %2").arg(uid, QString::fromUtf8(error.what())));
+        return;
+    }
+    if (user == state_->user.value()) return;
+    applyMemberData(user);
+    const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
+    state_->isSameSubscription.set(title && title->isString() && title->toString() == state_->subscriptionTypeName.value());
 }
 
 void SelectedMemberController::applyMember(const palvo::RegularUserModel& user) {
+    applyMemberData(user);
+    preselectSubscription();
+    resetPaymentChoice();
+}
+
+void SelectedMemberController::applyMemberData(const palvo::RegularUserModel& user) {
     state_->user.set(user);
     const QString gymName = _dashboardController.state().gym.value().name.value_or(QString());
     const QList<palvo::ValueMap> entries = user.gym_subscriptions.value_or(QList<palvo::ValueMap>());
@@ -102,8 +158,6 @@ void SelectedMemberController::applyMember(const palvo::RegularUserModel& user) 
     state_->sessions.set(sessions);
     state_->nextPayment.set(nextPayment);
     state_->subscriptionTypeName.set(typeName.value_or(QStringLiteral("Standard")));
-    preselectSubscription();
-    resetPaymentChoice();
 }
 
 void SelectedMemberController::preselectSubscription() {
@@ -124,6 +178,47 @@ void SelectedMemberController::preselectSubscription() {
     state_->selectedSubscription.set(selected.value_or(palvo::ValueMap{}));
     const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
     state_->isSameSubscription.set(title && title->isString() && title->toString() == typeName);
+}
+
+namespace {
+
+// What identifies a type across changes of the gym document: its code, made once and never changed;
+// a type without one by its title.
+QString typeKey(const palvo::ValueMap& type) {
+    const QString code = textOf(type, QStringLiteral("subscriptionCode"));
+    return code.isEmpty() ? QStringLiteral("title:") + textOf(type, QStringLiteral("title")) : code;
+}
+
+}  // namespace
+
+void SelectedMemberController::followGymSubscriptionTypes() {
+    const std::optional<QList<palvo::ValueMap>> shown = state_->subscriptionTypes.value();
+    const QList<palvo::ValueMap> types =
+        _dashboardController.state().gym.value().subscriptionTypes.value_or(QList<palvo::ValueMap>());
+    // Nothing loaded yet (the member's load preselects), or the types did not change.
+    if (!shown || *shown == types) return;
+
+    // The cards chosen stay chosen under their new values; a type removed meanwhile is no longer chosen.
+    const QList<QColor> colors = state_->subscriptionCardColors.value();
+    QSet<QString> chosen;
+    for (int i = 0; i < shown->size(); ++i)
+        if (colors.value(i) == kSelectedCard) chosen.insert(typeKey(shown->at(i)));
+    const palvo::ValueMap previous = state_->selectedSubscription.value();
+    const QString selectedKey = previous.empty() ? QString() : typeKey(previous);
+    QList<QColor> next;
+    std::optional<palvo::ValueMap> selected, lastChosen;
+    for (const palvo::ValueMap& type : types) {
+        const bool isChosen = chosen.contains(typeKey(type));
+        next.append(isChosen ? kSelectedCard : QColor(Qt::transparent));
+        if (isChosen) lastChosen = type;
+        if (!selectedKey.isEmpty() && typeKey(type) == selectedKey) selected = type;
+    }
+    if (!selected && !selectedKey.isEmpty()) selected = lastChosen;
+    state_->subscriptionTypes.set(types);
+    state_->subscriptionCardColors.set(next);
+    state_->selectedSubscription.set(selected.value_or(palvo::ValueMap{}));
+    const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
+    state_->isSameSubscription.set(title && title->isString() && title->toString() == state_->subscriptionTypeName.value());
 }
 
 void SelectedMemberController::resetPaymentChoice() {

@@ -2,6 +2,7 @@
 
 #include "app/core/logger/logger_mixin.h"
 #include "app/features/members/presentation/controller/selected_member_state.h"
+#include "platform/firestore/firestore.h"
 #include "platform/reactive/subscription.h"
 #include "platform/registry/controller.h"
 
@@ -27,11 +28,15 @@ public:
     SelectedMemberController(std::shared_ptr<SelectedMemberState> state,
                              std::shared_ptr<UpdatePaymentRepository> updatePaymentRepository,
                              std::shared_ptr<MemberActionsRepository> memberActionsRepository);
+    ~SelectedMemberController() override;
 
     SelectedMemberState& state() const { return *state_; }
 
-    // Shows the member with that uid (an empty uid clears the selection); always opens panel 0.
+    // Shows the member with that uid as stored (an empty uid clears the selection); always opens
+    // panel 0. The member already shown is read again: another desk may have changed it.
     QCoro::Task<void> onSetSelectedIdEvent(QString uid);
+    // The members page is on screen again: the member shown is read again, without the loading indicator.
+    QCoro::Task<void> onMembersPageShownAgainEvent();
     // (Re)loads the member of `selectedId`. A load that a newer selection overtook changes nothing.
     QCoro::Task<void> initMemberPageEvent(InitMemberPageOptions options = {});
     QCoro::Task<void> onSwitchSelectedMemberPageEvent(int index);
@@ -73,7 +78,14 @@ public:
 
 private:
     void applyMember(const palvo::RegularUserModel& user);
+    // The member's own data: the member, the entry for the dashboard gym and what derives from it.
+    void applyMemberData(const palvo::RegularUserModel& user);
+    // Follows the stored member on show: a write of another desk (a payment, the same field edited at
+    // the same moment) shows here without a new tap, and the payment being prepared is kept.
+    void followMember(const QString& uid);
+    void onMemberSnapshot(const QString& uid, const palvo::DocumentSnapshot& snapshot);
     void preselectSubscription();
+    void followGymSubscriptionTypes();
     void resetPaymentChoice();
     void onMemberFieldSaved(const palvo::RegularUserModel& member);
     AllMembersController* allMembers() const;
@@ -84,6 +96,9 @@ private:
     DashboardController& _dashboardController;
     QPointer<AllMembersController> _allMembersController;
     palvo::Subscription fieldSaved_;
+    palvo::Subscription gymFollowed_;
+    palvo::ListenerRegistration memberListener_;
+    QString followedUid_;
     // Moves on with every load and every change of selection; a load that finds it moved drops
     // what it read.
     quint64 loadGeneration_ = 0;

@@ -53,7 +53,10 @@ MembersNavigationLayerPage::MembersNavigationLayerPage(QWidget* parent)
 void MembersNavigationLayerPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A window restored from the task bar shows the page again without the administrator coming back to it.
-    if (!event->spontaneous()) palvo::runDetached(fetchMembers(members_), QStringLiteral("Member list"));
+    if (event->spontaneous()) return;
+    palvo::runDetached(fetchMembers(members_), QStringLiteral("Member list"));
+    // Another desk may have changed the member on show while this page was away.
+    palvo::runDetached(selected_.onMembersPageShownAgainEvent(), QStringLiteral("Member page"));
 }
 
 void MembersNavigationLayerPage::rebuild() {

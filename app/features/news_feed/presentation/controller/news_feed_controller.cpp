@@ -3,6 +3,7 @@
 #include "app/components/snack_bar/snackbar_type.h"
 #include "app/core/common_controllers/admin_restriction_controller.h"
 #include "app/core/common_datasources/notice.h"
+#include "app/core/common_datasources/unreachable.h"
 #include "app/features/news_feed/domain/news_feed_repository.h"
 #include "app/localization/app_localizations.h"
 
@@ -27,27 +28,36 @@ bool NewsFeedController::ensureAllowed() const {
 }
 
 QCoro::Task<bool> NewsFeedController::finishWrite(QPointer<NewsFeedController> self, QCoro::Task<void> write, Write kind) {
-    bool written = false;
+    bool written = false, unreachable = false;
     try {
         co_await std::move(write);
         written = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        unreachable = palvo::isUnreachable(error);
     }
     if (self) self->state_->isSaving.set(false);
     if (written) co_return true;
     QString message;
     switch (kind) {
-    case Write::create: message = pick("The post could not be published. Please try again.", "Postarea nu a putut fi publicată. Te rog încearcă din nou."); break;
-    case Write::edit: message = pick("The post could not be edited. Please try again.", "Postarea nu a putut fi editată. Te rog încearcă din nou."); break;
-    case Write::remove: message = pick("The post could not be deleted. Please try again.", "Postarea nu a putut fi ștearsă. Te rog încearcă din nou."); break;
+    case Write::create: message = pick("The post could not be published.", "Postarea nu a putut fi publicată."); break;
+    case Write::edit: message = pick("The post could not be edited.", "Postarea nu a putut fi editată."); break;
+    case Write::remove: message = pick("The post could not be deleted.", "Postarea nu a putut fi ștearsă."); break;
     }
-    palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(), message);
+    raiseFailure(message, unreachable);
     co_return false;
+}
+
+void NewsFeedController::raiseFailure(const QString& what, bool unreachable) {
+    const QString why = unreachable ? palvo::serviceUnreachableMessage() : pick("Please try again.", "Te rog încearcă din nou.");
+    palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(), what + " " + why);
 }
 
 QCoro::Task<bool> NewsFeedController::addNewPostEvent(QString content, QDateTime date, QString adminName, QString imageUrl,
                                                       QString gymName) {
-    if (!ensureAllowed()) co_return false;
+    if (!ensureAllowed()) {
+        state_->isSaving.set(false);  // raised while the picture's link was asked for
+        co_return false;
+    }
     state_->isSaving.set(true);
     co_return co_await finishWrite(this, repository_->createNewPostApi(adminName, content, date, gymName, imageUrl),
                                    Write::create);
@@ -66,16 +76,24 @@ QCoro::Task<bool> NewsFeedController::removePostEvent(QString content, palvo::Va
 }
 
 QCoro::Task<std::optional<QString>> NewsFeedController::adminImageUrl(QString imageSource) {
+    // The post is pending from here: the link comes from file storage before the write starts.
+    state_->isSaving.set(true);
+    QPointer<NewsFeedController> self(this);
     std::optional<QString> link;
+    bool unreachable = false;
     try {
         link = co_await repository_->getAdminImageUrl(imageSource);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        unreachable = palvo::isUnreachable(error);
     }
-    if (!link || link->isEmpty()) {
+    if (link && !link->isEmpty()) co_return link;
+    if (self) self->state_->isSaving.set(false);
+    if (unreachable) {
+        raiseFailure(pick("The post could not be published.", "Postarea nu a putut fi publicată."), true);
+    } else {
         palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(),
                            pick("The post could not be published: your profile picture could not be found.",
                                 "Postarea nu a putut fi publicată: fotografia ta de profil nu a fost găsită."));
-        co_return std::nullopt;
     }
-    co_return link;
+    co_return std::nullopt;
 }

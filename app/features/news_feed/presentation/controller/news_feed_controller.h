@@ -27,7 +27,8 @@ public:
     // The posts with this date and this old content get the new content.
     QCoro::Task<bool> editPostEvent(QString gymName, QString newContent, QString oldContent, palvo::Value date);
     QCoro::Task<bool> removePostEvent(QString content, palvo::Value date, QString gymName);
-    // The download link of the administrator's picture, or none (with a notice) when there is none.
+    // The download link of the administrator's picture, or none (with a notice) when there is none or
+    // file storage cannot be reached. Raises isSaving: the post is pending from this step on.
     QCoro::Task<std::optional<QString>> adminImageUrl(QString imageSource);
 
     // blockPostNews of the administrator's entry for the current gym; false when absent.
@@ -39,6 +40,8 @@ private:
     enum class Write { create, edit, remove };
     // Awaits a started write with isSaving raised; answers whether it landed.
     static QCoro::Task<bool> finishWrite(QPointer<NewsFeedController> self, QCoro::Task<void> write, Write kind);
+    // The error notice: what failed, then why (no connection) or to try again.
+    static void raiseFailure(const QString& what, bool unreachable);
 
     std::shared_ptr<NewsFeedState> state_;
     std::shared_ptr<NewsFeedRepository> repository_;

@@ -2,6 +2,7 @@
 
 #include "app/components/snack_bar/custom_snack_bar.h"
 #include "app/core/common_datasources/get_user_datasource/get_user_datasource.h"
+#include "app/core/common_datasources/unreachable.h"
 #include "app/core/environment_manager/environment_manager.h"
 #include "app/core/router/route_flags.h"
 #include "app/localization/app_localizations.h"
@@ -24,17 +25,19 @@ QCoro::Task<void> ProfileDatasource::signOutFirebase() {
 }
 
 QCoro::Task<void> ProfileDatasource::resetPasswordApi(QString email) {
-    QString refusal;
+    QString refusal, shown;
     bool refused = false;
     try {
         co_await palvo::Auth::instance().sendPasswordResetEmail(email);
     } catch (const palvo::AuthException& error) {
         refused = true;
-        refusal = error.code();
+        refusal = shown = error.code();
+        // No answer is no refusal: the user is told to check the connection, not shown a code.
+        if (palvo::isUnreachable(error)) shown = palvo::serviceUnreachableMessage();
     }
     const palvo::AppLocalizations& t = palvo::appLocalizations();
     if (refused) {
-        palvo::CustomSnackBar::instance().generateCustomSnackBar(t.something_went_wrong(), refusal, palvo::SnackbarType::error);
+        palvo::CustomSnackBar::instance().generateCustomSnackBar(t.something_went_wrong(), shown, palvo::SnackbarType::error);
         showLogsInfo(QStringLiteral("Error while send reset password email\nError -> ") + refusal);
         co_return;
     }

@@ -111,6 +111,36 @@ TEST_F(MembersScreens, TheWindowShrinksAgainAfterMembersWasShown) {
     EXPECT_TRUE(screenFaults(window).isEmpty()) << screenFaults(window).join("\n").toStdString();
 }
 
+TEST_F(MembersScreens, TheMemberPageKeepsItsPlaceWhenTheMembersPanelCloses) {
+    QWidget screen;
+    auto* fill = new QVBoxLayout(&screen);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* page = new MembersNavigationLayerPage(&screen);
+    fill->addWidget(page);
+    screen.resize(1280, 720);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return !members().state().isLoading.value() && page->membersWidget(); }));
+    page->membersWidget()->list()->openRow(2);
+    ASSERT_TRUE(waitUntil([&] { return !selected().state().isLoading.value() && page->membersWidget()->memberPanel(); }));
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        selected().state().memberPageIndex.set(0);
+        screen.resize(size);
+        settleScreen();
+        ASSERT_NE(page->membersWidget()->memberPanel(), nullptr);
+        const QRect withPanel(page->membersWidget()->memberPage()->mapTo(&screen, QPoint(0, 0)),
+                              page->membersWidget()->memberPage()->size());
+        // What a recorded payment does: the panel closes, the member page stays.
+        selected().state().memberPageIndex.set(-1);
+        settleScreen();
+        ASSERT_EQ(page->membersWidget()->memberPanel(), nullptr);
+        const QRect without(page->membersWidget()->memberPage()->mapTo(&screen, QPoint(0, 0)),
+                            page->membersWidget()->memberPage()->size());
+        EXPECT_EQ(without, withPanel);
+        EXPECT_TRUE(screenFaults(screen).isEmpty()) << screenFaults(screen).join("\n").toStdString();
+    }
+}
+
 TEST_F(MembersScreens, AddMemberForm) {
     for (const QString language : {"en", "ro"}) {
         useLanguage(language);

@@ -18,8 +18,9 @@
 namespace palvo::test {
 
 // What a user would see go wrong on a shown window, whatever the screen: controls drawn over each
-// other, controls cut off by the window or by the box they sit in, and labels whose text is cut
-// without the whole text as their tool tip. Each fault is one line naming the widgets.
+// other, controls cut off by the window or by the box they sit in, content wider than the window
+// (behind a sideways scroll bar), and labels whose text is cut without the whole text as their tool
+// tip. Each fault is one line naming the widgets.
 namespace screen_check {
 
 inline QString nameOf(const QWidget* w) {
@@ -137,6 +138,15 @@ inline QStringList screenFaults(const QWidget& window) {
         if (const auto* label = qobject_cast<const ElidedLabel*>(w); label && label->isElided()) cutText = label->text();
         if (!cutText.isEmpty() && w->toolTip() != wholeText(cutText))
             faults << QStringLiteral("%1 %2 cuts its text and its tool tip does not show it").arg(nameOf(w), rectText(shown));
+    }
+    // A page fits its window: what is wider than the window is out of sight behind a sideways scroll bar.
+    for (const QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(&window) || area->window() != &window) continue;
+        const QScrollBar* bar = area->horizontalScrollBar();
+        if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0)
+            faults << QStringLiteral("%1 %2 scrolls sideways: its content is %3 wider than it")
+                          .arg(nameOf(area), rectText(QRect(area->mapTo(&window, QPoint(0, 0)), area->size())))
+                          .arg(bar->maximum());
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {

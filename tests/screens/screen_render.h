@@ -31,11 +31,18 @@ inline void useLanguage(const QString& languageCode) {
     registerAppLocalizations(QLocale(languageCode));
 }
 
-// The window sizes every screen is looked at and checked in: a small laptop, the console's own start
-// size, a full HD screen.
+// The window sizes every screen is looked at and checked in: the smallest window the console is made
+// for, a small laptop, the console's own start size, a full HD screen.
 inline const QList<QSize>& screenSizes() {
-    static const QList<QSize> sizes = {{1024, 768}, {1280, 720}, {1920, 1080}};
+    static const QList<QSize> sizes = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
     return sizes;
+}
+
+// The smallest window width a render is checked in. The dashboard's pages start at 1024: below it
+// the console shows the narrow-window text in their place.
+inline int smallestWidthOf(const QString& name) {
+    static const QRegularExpression dashboardPage(QStringLiteral("^(members|payments|sales|invoices|history)_"));
+    return dashboardPage.match(name).hasMatch() ? 1024 : 800;
 }
 
 // Lets the queued redraws, relayouts and short animations (page slides, fades) finish.
@@ -64,6 +71,7 @@ inline QImage saveScreen(QWidget& window, const QString& name, const QString& la
     const QSize before = window.size();
     QImage at1280;
     for (const QSize& size : screenSizes()) {
+        if (size.width() < smallestWidthOf(name)) continue;
         window.resize(size);
         settleScreen();
         const QImage image = window.grab().toImage();
@@ -94,7 +102,7 @@ inline QImage renderScreen(QWidget* content, const QString& name, const QString&
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     content->setParent(&window);
     layout->addWidget(content);
-    window.resize(screenSizes()[1]);
+    window.resize(1280, 720);
     window.show();
     const QImage image = saveScreen(window, name, languageCode);
     bool varied = false;

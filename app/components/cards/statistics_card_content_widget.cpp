@@ -20,14 +20,6 @@ const QString kCheckOut = QStringLiteral("Check out    ");
 const QString kBlueClock = QStringLiteral("assets/general_icons/clock_blue.svg");
 const QString kRedClock = QStringLiteral("assets/general_icons/clock_red.svg");
 
-// An address has no blanks to wrap at; a zero-width space after "@" and each "." lets a narrow card
-// wrap it there instead of cutting it off.
-QString wrappableAddress(QString address) {
-    address.replace('@', QStringLiteral("@\u200B"));
-    address.replace('.', QStringLiteral(".\u200B"));
-    return address;
-}
-
 constexpr int kSmallestPhoto = 64;
 constexpr int kMargin = 16;
 constexpr int kSpacing = 16;
@@ -46,8 +38,10 @@ StatisticsCardContentWidget::StatisticsCardContentWidget(const CheckedInModel& m
 
     name_ = new ElidedLabel(2, this);
     name_->setText(model.name.value_or(QString()));
-    email_ = new ElidedLabel(2, this);
-    email_->setText(wrappableAddress(model.email.value_or(QString())));
+    // An address read across a line break looks like two; too long for the card, it ends in "…" with
+    // the whole address as its tool tip.
+    email_ = new ElidedLabel(1, this);
+    email_->setText(model.email.value_or(QString()));
     column->addWidget(name_);
     column->addWidget(email_);
     column->addSpacing(8);

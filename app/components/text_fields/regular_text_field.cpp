@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "app/components/text_fields/input_frame.h"
@@ -72,8 +73,13 @@ QString RegularTextField::value() const { return line_ ? line_->text() : plain_-
 
 void RegularTextField::setValue(const QString& text) {
     const QSignalBlocker blocker(editor());
-    if (line_) line_->setText(text);
-    else plain_->setPlainText(text);
+    if (line_) {
+        line_->setText(text);
+    } else {
+        plain_->setPlainText(text);
+        // As a one-line field does: what is typed next goes after the text, not before it.
+        plain_->moveCursor(QTextCursor::End);
+    }
     frame_->setEmpty(text.isEmpty());
     // A field the program empties (a form that was sent) starts over: no message until typed in again.
     if (text.isEmpty()) {

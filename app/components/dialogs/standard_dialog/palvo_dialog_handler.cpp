@@ -19,7 +19,11 @@ OverlayHandle PalvoDialogHandler::openDialogPalvo(QWidget* context, QWidget* pag
     DialogOptions options;
     options.widthFraction = PalvoStandardDialog::kWidthFraction;
     options.heightFraction = PalvoStandardDialog::kHeightFraction;
-    return overlay->showDialog(new PalvoStandardDialog(page), options);
+    auto* frame = new PalvoStandardDialog(page);
+    const OverlayHandle handle = overlay->showDialog(frame, options);
+    // The overlay focuses the first control it finds, which may be a back or a delete button.
+    frame->focusFirstField();
+    return handle;
 }
 
 QCoro::Task<void> PalvoDialogHandler::showDialogPalvo(QWidget* context, QWidget* page) const {

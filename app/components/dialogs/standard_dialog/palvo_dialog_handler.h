@@ -14,7 +14,8 @@ public:
     static PalvoDialogHandler& instance();
 
     // Shows `page` in a PalvoStandardDialog over the window of `context` and hands back the
-    // dialog's handle, by which the flow that opened it (and only that flow) closes it.
+    // dialog's handle, by which the flow that opened it (and only that flow) closes it. The page's
+    // first text field has the focus.
     OverlayHandle openDialogPalvo(QWidget* context, QWidget* page) const;
     // The same, completing once the dialog has closed, whichever way it closed.
     QCoro::Task<void> showDialogPalvo(QWidget* context, QWidget* page) const;

@@ -14,6 +14,10 @@ public:
 
     explicit PalvoStandardDialog(QWidget* page, QWidget* parent = nullptr);
     QWidget* page() const { return page_; }
+    // Puts the focus into the page's first text field in Tab order (one that is shown, enabled and
+    // editable), so that what the user types at once lands there; without one the focus stays.
+    // Returns the field, or null.
+    QWidget* focusFirstField();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

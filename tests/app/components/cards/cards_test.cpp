@@ -101,6 +101,30 @@ TEST(StatisticsCardView, NarrowCardsShortenLongTextsAndKeepEveryClockRowWhole) {
     }
 }
 
+TEST(StatisticsCardView, AnAddressStaysOnOneLineWholeOrShortenedAtItsEnd) {
+    for (const QString address : {"stefan.rusu244@example.com", "maria.ciobanu281@example.com", "a@b.ro"}) {
+        CheckedInModel model = record("08:15", "09:40");
+        model.email = address;
+        for (const int width : {260, 300, 360, 420, 800}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(address).arg(width).toStdString());
+            Shown shown(model, 1280);
+            shown.card->setFixedWidth(width);
+            shown.card->adjustSize();
+            QCoreApplication::processEvents();
+            ElidedLabel* email = shown.card->content()->email();
+            EXPECT_EQ(email->heightForWidth(email->width()), email->fontMetrics().height()) << "one line";
+            const QString shownText = email->shownText();
+            if (email->isElided()) {
+                EXPECT_TRUE(shownText.endsWith(QChar(0x2026)));
+                EXPECT_TRUE(address.startsWith(shownText.chopped(1)));
+                EXPECT_EQ(email->toolTip(), address);
+            } else {
+                EXPECT_EQ(shownText, address);
+            }
+        }
+    }
+}
+
 TEST(StatisticsCardView, AsksNoWiderThanItsClockRowsAndKeepsThemWholeThere) {
     Shown shown(record("08:15", "09:40"), 1280);
     const int narrowest = shown.card->minimumSizeHint().width();

@@ -1,4 +1,6 @@
 #include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -50,6 +52,34 @@ TEST(PalvoDialogHandler, FrameIsFortyByEightyPercentAndFollowsTheWindow) {
     EXPECT_EQ(frame->size(), QSize(400, 400));
     // Focus stays inside the dialog.
     EXPECT_TRUE(frame->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == nullptr);
+    handle.close();
+}
+
+TEST(PalvoDialogHandler, FirstTextFieldHasTheFocusAndTakesWhatIsTyped) {
+    Window window;
+    window.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.host));
+    // A back button, a field that cannot be typed into, then the fields.
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(new QToolButton(page));
+    auto* locked = new QLineEdit(page);
+    locked->setEnabled(false);
+    column->addWidget(locked);
+    auto* readOnly = new QLineEdit(page);
+    readOnly->setReadOnly(true);
+    column->addWidget(readOnly);
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    column->addWidget(first);
+    column->addWidget(second);
+    const OverlayHandle handle = PalvoDialogHandler::instance().openDialogPalvo(&window.host, page);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "cd");
+    EXPECT_EQ(first->text(), "ab");
+    EXPECT_EQ(second->text(), "cd");
     handle.close();
 }
 

@@ -16,6 +16,13 @@ constexpr int kMemberPageWidth = 340;
 // The member's panel keeps room for its rows; in a narrow window the list and the member page give way
 // below their widths instead.
 constexpr int kMemberPanelMinWidth = 400;
+// The member's panel, or its place, takes what the list and the member page leave, whatever it
+// would like to have: the row is laid out alike with and without it.
+void takesTheRestOfTheRow(QWidget* widget) {
+    widget->setMinimumWidth(kMemberPanelMinWidth);
+    widget->setSizePolicy(QSizePolicy::Ignored, widget->sizePolicy().verticalPolicy());
+}
+
 }  // namespace
 
 MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersController& members,
@@ -27,7 +34,12 @@ MembersWidgetForNavigationLayer::MembersWidgetForNavigationLayer(AllMembersContr
     listPanel_ = new palvo::SubFeaturePresentationContainer(
         {.right = 0, .top = 16, .bottom = 0, .page = list_, .width = kListWidth, .height = panelHeight()}, this);
     row_->addWidget(listPanel_, 0, Qt::AlignTop);
-    row_->addStretch();
+    // Holds the member's panel's place while no panel shows: the list and the member page keep their
+    // widths and places when the panel opens or closes (after a payment, for one).
+    panelPlace_ = new QWidget(this);
+    panelPlace_->setObjectName(QStringLiteral("memberPanelPlace"));
+    takesTheRestOfTheRow(panelPlace_);
+    row_->addWidget(panelPlace_, 1);
     new palvo::WindowSizeWatcher(this, [this](QSize window) {
         windowHeight_ = window.height();
         for (auto* panel : {listPanel_, pagePanel_, detailPanel_})
@@ -65,10 +77,11 @@ void MembersWidgetForNavigationLayer::showPanels() {
         detailPanel_ = nullptr;
         if (QWidget* panel = hasMember ? buildMemberPanel(index, selected_) : nullptr) {
             detailPanel_ = new palvo::SubFeaturePresentationContainer({.top = 16, .bottom = 0, .page = panel, .height = panelHeight()}, this);
-            detailPanel_->setMinimumWidth(kMemberPanelMinWidth);
+            takesTheRestOfTheRow(detailPanel_);
             row_->insertWidget(pagePanel_ ? 2 : 1, detailPanel_, 1, Qt::AlignTop);
         }
     }
+    panelPlace_->setVisible(!detailPanel_);
     shownId_ = id;
     shownMember_ = hasMember;
     shownIndex_ = index;

@@ -28,6 +28,7 @@ private:
 
     SelectedMemberController& selected_;
     QHBoxLayout* row_;
+    QWidget* panelPlace_ = nullptr;
     ListOfMembersWidget* list_;
     palvo::SubFeaturePresentationContainer* listPanel_;
     palvo::SubFeaturePresentationContainer* pagePanel_ = nullptr;

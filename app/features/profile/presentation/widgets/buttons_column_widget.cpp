@@ -7,8 +7,9 @@
 
 #include "app/core/theme/palvo_colors.h"
 
-ButtonsColumnWidget::ButtonsColumnWidget(int width, const QList<QWidget*>& entries, QWidget* parent) : QWidget(parent) {
-    setFixedWidth(width);
+ButtonsColumnWidget::ButtonsColumnWidget(int width, const QList<QWidget*>& entries, QWidget* parent)
+    : QWidget(parent), width_(width) {
+    setMaximumWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(0);
@@ -21,6 +22,8 @@ ButtonsColumnWidget::ButtonsColumnWidget(int width, const QList<QWidget*>& entri
         column->addWidget(divider);
     }
 }
+
+QSize ButtonsColumnWidget::sizeHint() const { return {width_, QWidget::sizeHint().height()}; }
 
 void ButtonsColumnWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);

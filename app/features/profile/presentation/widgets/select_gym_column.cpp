@@ -17,6 +17,9 @@
 
 namespace {
 
+// As wide as the buttons above it; in a narrow window both give way.
+constexpr int kWidth = 550;
+
 QString text(const palvo::ValueMap& entry, const char* key) {
     const palvo::Value* value = entry.find(QString::fromLatin1(key));
     return value && value->isString() ? value->toString() : QString();
@@ -29,7 +32,7 @@ void changeGym(const QString& name) {
 }  // namespace
 
 SelectGymColumn::SelectGymColumn(QWidget* parent) : QWidget(parent) {
-    setFixedWidth(550);
+    setMaximumWidth(kWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     header_ = new QToolButton(this);
@@ -77,6 +80,8 @@ void SelectGymColumn::redraw(const ProfileController& controller, ProfileState& 
                                                       [name] { changeGym(name); }, rows_));
     }
 }
+
+QSize SelectGymColumn::sizeHint() const { return {kWidth, QWidget::sizeHint().height()}; }
 
 void SelectGymColumn::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -16,6 +16,7 @@ public:
 
     QToolButton* header() const { return header_; }
     QWidget* rows() const { return rows_; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -466,7 +466,7 @@ namespace firestore {
 // Transactions that ran into each other would meet again if they ran again at once: each waits a
 // while that grows with every attempt, drawn at random so that they spread apart.
 std::chrono::milliseconds pauseBeforeAttempt(int attempt) {
-    constexpr double kFirstPauseMs = 250, kMaxPauseMs = 10000;
+    constexpr double kFirstPauseMs = 500, kMaxPauseMs = 10000;
     const double base = std::min(kMaxPauseMs, kFirstPauseMs * std::pow(2.0, attempt - 2));
     return std::chrono::milliseconds(std::llround(base * (0.5 + QRandomGenerator::global()->generateDouble())));
 }

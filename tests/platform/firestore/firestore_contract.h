@@ -658,17 +658,17 @@ TEST_P(FirestoreContract, ATransactionWaitsAGrowingPauseBeforeEachNewAttempt) {
         starts.push_back(std::chrono::steady_clock::now());
         auto a = co_await t.get(a1);
         WriteData plusOne{{n, FieldValue::increment(1)}};
-        if (starts.size() < 4) co_await a1.update(plusOne);
+        if (starts.size() < 3) co_await a1.update(plusOne);
         t.update(a1, WriteData{{n, a.get(n).toInt() + 10}});
     }));
-    ASSERT_EQ(starts.size(), 4u);
-    EXPECT_EQ(read("a/1").get("n").toInt(), 14);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(read("a/1").get("n").toInt(), 13);
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(50 << (i - 1))) << "before attempt " << i + 1;
+        EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(250 << (i - 1))) << "before attempt " << i + 1;
 
     std::set<std::int64_t> pauses;
     for (int attempt = 2; attempt <= 5; ++attempt) {
-        const auto base = std::chrono::milliseconds(250 << (attempt - 2));
+        const auto base = std::chrono::milliseconds(500 << (attempt - 2));
         for (int i = 0; i < 20; ++i) {
             const auto pause = firestore::pauseBeforeAttempt(attempt);
             EXPECT_GE(pause, base / 2);

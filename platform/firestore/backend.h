@@ -111,8 +111,10 @@ public:
     virtual std::uint64_t watch(const WatchTarget& target, WatchHandler handler) = 0;
     // No event of the watch starts after this returns.
     virtual void unwatch(std::uint64_t id) = 0;
-    // Runs `job` where the store does its work: its own thread for a back end that has one (jobs run
-    // one at a time, in the order given), else at once on the caller's thread.
+    // Runs `job` where the store does its work: its own thread for a back end that has one (the local
+    // store runs jobs one at a time, in the order given; the cloud one side by side, as its calls go to
+    // the database each on its own), else at once on the caller's thread. Writes keep the order given
+    // through commitAsync on every back end.
     virtual void execute(std::function<void()> job) { job(); }
 };
 

@@ -8,12 +8,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QCoroTimer>
 #include <QMetaObject>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <malloc.h>
 #include <coroutine>
 #include <map>
@@ -458,6 +461,18 @@ Backend& Firestore::backend() const { return *core_->backend; }
 
 WriteBatch Firestore::batch() const { return WriteBatch(core_); }
 
+namespace firestore {
+
+// Transactions that ran into each other would meet again if they ran again at once: each waits a
+// while that grows with every attempt, drawn at random so that they spread apart.
+std::chrono::milliseconds pauseBeforeAttempt(int attempt) {
+    constexpr double kFirstPauseMs = 500, kMaxPauseMs = 10000;
+    const double base = std::min(kMaxPauseMs, kFirstPauseMs * std::pow(2.0, attempt - 2));
+    return std::chrono::milliseconds(std::llround(base * (0.5 + QRandomGenerator::global()->generateDouble())));
+}
+
+}  // namespace firestore
+
 QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts) const {
     if (maxAttempts < 1) throw FirestoreError(FirestoreError::Code::InvalidArgument, "a transaction needs at least one attempt");
     return attemptTransaction(core_, std::move(body), maxAttempts);
@@ -477,6 +492,7 @@ QCoro::Task<void> Firestore::attemptTransaction(std::shared_ptr<firestore::Core>
         } catch (const FirestoreError& e) {
             if (e.code() != FirestoreError::Code::Aborted || attempt >= maxAttempts) throw;
         }
+        co_await QCoro::sleepFor(firestore::pauseBeforeAttempt(attempt + 1));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> wr
 QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path);
 // The document with its update time, for a transaction's preconditions.
 QCoro::Task<std::optional<StoredDocument>> readStored(std::shared_ptr<Core> core, QString path);
+// How long a transaction waits before its attempt number `attempt` (2 or more).
+std::chrono::milliseconds pauseBeforeAttempt(int attempt);
 }
 
 using DocumentListener = std::function<void(const DocumentSnapshot&, const std::optional<FirestoreError>&)>;
@@ -72,8 +75,9 @@ public:
     // Writes that land together or not at all.
     WriteBatch batch() const;
     // Runs `body` on a fresh Transaction until its commit finds every document it read unchanged.
-    // A conflicting commit is retried, up to maxAttempts runs of `body` in all, then its
-    // FirestoreError(Aborted) is thrown; an error thrown by `body` or by a write ends it at once.
+    // A conflicting commit is retried after a pause (firestore::pauseBeforeAttempt), up to maxAttempts
+    // runs of `body` in all, then its FirestoreError(Aborted) is thrown; an error thrown by `body` or
+    // by a write ends it at once, a commit whose outcome is unknown (MaybeSaved) too.
     // No lock is held while `body` awaits: the reads are checked again inside the commit.
     QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts = 5) const;
 

@@ -23,6 +23,9 @@ public:
         AlreadyExists,       // a create of a document that exists
         ResourceExhausted,   // a quota or rate limit
         Unimplemented,       // a value type or operation the console does not support
+        // A write sent whose answer never came (no answer in time, the connection broke): it may
+        // have been applied. It is never sent again on its own; the user checks before repeating it.
+        MaybeSaved,
     };
 
     FirestoreError(Code code, const QString& message)
@@ -45,6 +48,7 @@ public:
         case Code::AlreadyExists: return "already-exists";
         case Code::ResourceExhausted: return "resource-exhausted";
         case Code::Unimplemented: return "unimplemented";
+        case Code::MaybeSaved: return "maybe-saved";
         }
         return "internal";
     }

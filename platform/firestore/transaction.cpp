@@ -1,5 +1,6 @@
 #include "platform/firestore/transaction.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace palvo {
@@ -35,6 +36,15 @@ Transaction& Transaction::update(const DocumentReference& ref, WriteData data) {
 Transaction& Transaction::remove(const DocumentReference& ref) { return add(ref, Write{Write::Kind::Delete, {}, {}, {}}); }
 
 std::vector<Write> Transaction::writesToCommit() const {
+    // An update of a document read as absent, and not created since by this transaction, fails as it
+    // would have at the read: nothing is committed, and a retry would read it absent again.
+    QHash<QString, bool> exists;
+    for (auto it = reads_.constBegin(); it != reads_.constEnd(); ++it) exists.insert(it.key(), it->has_value());
+    for (const auto& w : writes_) {
+        if (w.kind == Write::Kind::Update && !exists.value(w.path, true))
+            throw FirestoreError(FirestoreError::Code::NotFound, QString("no document to update: %1").arg(w.path));
+        if (w.kind != Write::Kind::Update) exists.insert(w.path, w.kind != Write::Kind::Delete);
+    }
     std::vector<Write> out = writes_;
     QSet<QString> guarded;
     for (auto& w : out) {

@@ -26,7 +26,8 @@ private:
     friend class Firestore;
     explicit Transaction(std::shared_ptr<firestore::Core> core) : core_(std::move(core)) {}
     Transaction& add(const DocumentReference& ref, Write write);
-    // The writes with a precondition for every document read.
+    // The writes with a precondition for every document read. Throws FirestoreError(NotFound) for an
+    // update of a document read as absent.
     std::vector<Write> writesToCommit() const;
 
     std::shared_ptr<firestore::Core> core_;

@@ -3,6 +3,7 @@
 // set. Reads one command per line, a JSON array, and answers each with one JSON line.
 //   ["open", project]        ["set", path, data]      ["get", path]  (the data, or null)
 //   ["writes", n] ["queries", n] ["listens", n]  (latencies in milliseconds, for the benchmarks)
+//   ["increments", path, n]  (n transactions adding 1 to the field n; answers how many failed)
 // In `data`, {"$serverTime": true} stands for the database's own time.
 import { createRequire } from 'node:module';
 import readline from 'node:readline';
@@ -69,11 +70,28 @@ async function listens(n) {
   return out;
 }
 
+// `n` read-modify-write transactions on one counter; answers how many failed.
+async function increments(path, n) {
+  const doc = db.doc(path);
+  let failed = 0;
+  for (let i = 0; i < n; ++i) {
+    try {
+      await db.runTransaction(async (t) => {
+        const snap = await t.get(doc);
+        t.set(doc, { n: (snap.exists ? snap.get('n') ?? 0 : 0) + 1 });
+      });
+    } catch {
+      ++failed;
+    }
+  }
+  return failed;
+}
+
 const commands = {
   open: async (project) => { db = new Firestore({ projectId: project }); return true; },
   set: async (path, data) => { await db.doc(path).set(fromJson(data)); return true; },
   get: async (path) => { const snap = await db.doc(path).get(); return snap.exists ? toJson(snap.data()) : null; },
-  writes, queries, listens,
+  writes, queries, listens, increments,
 };
 const lines = readline.createInterface({ input: process.stdin });
 for await (const line of lines) {

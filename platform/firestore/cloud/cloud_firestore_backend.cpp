@@ -32,18 +32,6 @@ CloudFirestoreBackend::CloudFirestoreBackend(QString database, std::unique_ptr<F
         ListenHooks{.token = [this] { return token(); },
                     .refused = [this](const std::string& refused) { renewedToken(refused, false); },
                     .reachable = [this](bool reachable) { noteReachable(reachable); }});
-    worker_ = std::thread([this] {
-        std::unique_lock lock(jobsMutex_);
-        for (;;) {
-            jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and every job given has run
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    });
 }
 
 CloudFirestoreBackend::~CloudFirestoreBackend() {
@@ -51,17 +39,79 @@ CloudFirestoreBackend::~CloudFirestoreBackend() {
         std::lock_guard lock(jobsMutex_);
         stopping_ = true;
     }
+    {
+        std::lock_guard lock(mutex_);
+        renewing_ = false;
+    }
+    rpc_->cancelCalls();
     jobsChanged_.notify_all();
-    worker_.join();
+    tokenChanged_.notify_all();
+    // The jobs still waiting run too, their calls ended at once: each tells its caller.
+    for (auto& worker : workers_) worker.join();
     listen_.reset();
 }
 
-void CloudFirestoreBackend::execute(std::function<void()> job) {
-    {
-        std::lock_guard lock(jobsMutex_);
-        jobs_.push_back(std::move(job));
+void CloudFirestoreBackend::work() {
+    std::unique_lock lock(jobsMutex_);
+    for (;;) {
+        ++idle_;
+        jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty() || (!writing_ && !writes_.empty()); });
+        --idle_;
+        if (!writing_ && !writes_.empty()) {
+            writing_ = true;
+            while (!writes_.empty()) {
+                auto write = std::move(writes_.front());
+                writes_.pop_front();
+                lock.unlock();
+                write();
+                lock.lock();
+            }
+            writing_ = false;
+        } else if (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        } else {
+            return;  // stopping, and nothing left to run
+        }
     }
-    jobsChanged_.notify_one();
+}
+
+// Under jobsMutex_: a thread more when every idle one already has work waiting for it.
+void CloudFirestoreBackend::wake() {
+    constexpr std::size_t kMaxThreads = 32;
+    const std::size_t runnable = jobs_.size() + (!writing_ && !writes_.empty() ? 1 : 0);
+    if (std::size_t(idle_) < runnable && workers_.size() < kMaxThreads && !stopping_)
+        workers_.emplace_back([this] { work(); });
+    else jobsChanged_.notify_all();
+}
+
+void CloudFirestoreBackend::execute(std::function<void()> job) {
+    std::lock_guard lock(jobsMutex_);
+    jobs_.push_back(std::move(job));
+    wake();
+}
+
+void CloudFirestoreBackend::commitAsync(std::vector<Write> writes, Timestamp now,
+                                        std::function<void(std::exception_ptr)> done) {
+    std::lock_guard lock(jobsMutex_);
+    writes_.push_back([this, writes = std::move(writes), now, done = std::move(done)] {
+        std::exception_ptr error;
+        try {
+            commitAt(writes, now);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(error);
+    });
+    wake();
+}
+
+bool CloudFirestoreBackend::pauseUnlessStopping(std::chrono::milliseconds pause) {
+    std::unique_lock lock(jobsMutex_);
+    return !jobsChanged_.wait_for(lock, pause, [this] { return stopping_; });
 }
 
 std::string CloudFirestoreBackend::token() {
@@ -128,7 +178,7 @@ RpcStatus CloudFirestoreBackend::call(const std::function<RpcStatus(const std::s
     }
     auto pause = kFirstReadPause;
     for (int i = 0; read && i < kReadRetries && readAgainAfter(status.code); ++i) {
-        std::this_thread::sleep_for(pause);
+        if (!pauseUnlessStopping(pause)) break;
         pause *= 2;
         status = attempt(this->token());
     }
@@ -222,9 +272,19 @@ void CloudFirestoreBackend::commit(const std::vector<Write>& writes) {
         firestore::validateWrite(w);
         toProto(database_, w, request.add_writes());
     }
+    {
+        // Its calls are being ended: a write not yet sent is refused plainly.
+        std::lock_guard lock(jobsMutex_);
+        if (stopping_) throw FirestoreError(Code::Unavailable, "the store was closed before the write was sent");
+    }
     v1::CommitResponse response;
     const auto status = call([&](const std::string& token) { return rpc_->commit(token, request, &response); }, false);
     if (status.ok()) return;
+    if (outcomeUnknown(status.code))
+        throw FirestoreError(Code::MaybeSaved,
+                             QString("the database did not confirm the write, which may have been saved: check it "
+                                     "before making it again (%1)")
+                                 .arg(QString::fromStdString(status.message)));
     // A document a transaction read changed before its commit: the transaction runs again.
     const bool readChecked = std::any_of(writes.begin(), writes.end(), [](const Write& w) { return w.precondition.has_value(); });
     if (readChecked && (status.code == RpcCode::FailedPrecondition || status.code == RpcCode::AlreadyExists))

@@ -9,12 +9,15 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace palvo::cloud {
 
-// The back end on the database's v1 API. Calls block their thread (Firestore makes them on the back
-// end's own, execute()); a read that failed on the way is made again, a write never is: its answer may
-// have been lost after the database applied it.
+// The back end on the database's v1 API. Calls block their thread; Firestore makes them through
+// execute(), where they run side by side, each with its own deadline, and through commitAsync(),
+// where writes run one at a time in the order given. A read that failed on the way is made again, a
+// write never is: its answer may have been lost after the database applied it (MaybeSaved).
+// Destroying the back end ends the calls in flight.
 class CloudFirestoreBackend : public CloudBackend {
 public:
     CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc);
@@ -29,7 +32,9 @@ public:
     void commitAt(const std::vector<Write>& writes, Timestamp now) override;
     std::uint64_t watch(const WatchTarget& target, WatchHandler handler) override;
     void unwatch(std::uint64_t id) override;
+    // Jobs run side by side, each on a thread of its own.
     void execute(std::function<void()> job) override;
+    void commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done) override;
 
     void setIdToken(const QString& token) override;
     void setTokenRefresher(std::function<void()> refresh) override;
@@ -57,14 +62,22 @@ private:
     std::function<void(bool)> reachabilityHandler_;
     std::optional<bool> reachable_;
 
+    // Waits `pause`; false when the back end is being destroyed meanwhile.
+    bool pauseUnlessStopping(std::chrono::milliseconds pause);
+    void work();
+    void wake();
+
     std::unique_ptr<ListenStream> listen_;
 
-    // The thread of execute(): jobs one at a time, in order.
+    // The threads of execute() and the write lane of commitAsync(): a write waits for the one before.
     std::mutex jobsMutex_;
     std::condition_variable jobsChanged_;
     std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> writes_;
+    bool writing_ = false;  // a thread runs the write lane
+    int idle_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace palvo::cloud

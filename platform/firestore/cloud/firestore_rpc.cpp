@@ -33,4 +33,9 @@ bool isTransient(RpcCode code) {
            code == RpcCode::Aborted;
 }
 
+bool outcomeUnknown(RpcCode code) {
+    return code == RpcCode::Unavailable || code == RpcCode::DeadlineExceeded || code == RpcCode::Cancelled ||
+           code == RpcCode::Unknown || code == RpcCode::Internal;
+}
+
 }  // namespace palvo::cloud

@@ -35,6 +35,8 @@ FirestoreError errorOf(const RpcStatus& status);
 // Whether a failure may pass when the call is made again: the network broke, the answer was late, or
 // the server was busy. A write that failed so may still have been applied.
 bool isTransient(RpcCode code);
+// Whether a write that failed so may yet have been applied: it was sent, and its answer was lost.
+bool outcomeUnknown(RpcCode code);
 
 // One Listen stream. read() blocks; cancel() from any thread makes it return false.
 class ListenCall {
@@ -50,7 +52,10 @@ struct RpcSettings {
     std::string target;          // "host:port"
     bool plainText = false;      // loopback only; else TLS with the system's roots
     std::string database;        // "projects/P/databases/D"
-    std::chrono::milliseconds deadline{20000};  // per unary call, including the wait for a connection
+    // Per call, including the wait for a connection. A write waits as long as the console waits for
+    // the database; after that its outcome is unknown.
+    std::chrono::milliseconds readDeadline{20000};
+    std::chrono::milliseconds writeDeadline{60000};
 };
 
 // Every call carries the ID token given (empty: none) and the database's routing headers.
@@ -65,6 +70,8 @@ public:
     virtual std::unique_ptr<ListenCall> listen(const std::string& token) = 0;
     // True when the connection to the database is up now; asks for one when there is none.
     virtual bool connected() { return false; }
+    // Ends the unary calls in flight, and every later one at once, with Cancelled.
+    virtual void cancelCalls() {}
 };
 
 std::unique_ptr<FirestoreRpc> makeGrpcFirestoreRpc(const RpcSettings& settings);

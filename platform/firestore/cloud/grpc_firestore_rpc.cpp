@@ -5,7 +5,9 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QUrl>
+#include <climits>
 #include <mutex>
+#include <set>
 
 namespace palvo::cloud {
 namespace {
@@ -20,15 +22,27 @@ bool isLoopback(const std::string& target) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings) {
+// Unary calls and the Listen stream go on channels of their own (each its own connection), as they
+// need different keep-alive settings.
+enum class ChannelUse { Calls, Listen };
+
+std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings, ChannelUse use) {
     grpc::ChannelArguments args;
-    // A connection that silently died is closed after a ping unanswered for twenty seconds. Pings go
-    // out no more often than servers accept (five minutes is grpc's own servers' floor; more often,
-    // they answer GOAWAY too_many_pings): a silent Listen stream is noticed by the stream itself,
-    // which asks the database for an answer after a quiet while.
-    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 300000);
-    args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20000);
-    args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    if (use == ChannelUse::Listen) {
+        // A connection that silently died is closed after a ping unanswered for twenty seconds. Pings go
+        // out no more often than servers accept (five minutes is grpc's own servers' floor; more often,
+        // they answer GOAWAY too_many_pings, which ends the connection and every call on it): a silent
+        // Listen stream is noticed by the stream itself, which asks the database for an answer after a
+        // quiet while.
+        args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 300000);
+        args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20000);
+        args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    } else {
+        // No pings: a database that hangs for a while would have its calls in flight ended by an
+        // unanswered ping, writes among them, whose outcome would then be unknown though the
+        // database applies them when it resumes. A call waits for its answer up to its deadline.
+        args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
+    }
     // Reconnects start soon and slow down to one every ten seconds. An attempt (TCP, TLS and the
     // server's first HTTP/2 frame) may take up to twenty: a server that is just starting answers its
     // first connections late, and an attempt given up too early is tried again only after the pause.
@@ -65,24 +79,26 @@ public:
     explicit GrpcFirestoreRpc(const RpcSettings& settings)
         : settings_(settings),
           routing_("database=" + QUrl::toPercentEncoding(QString::fromStdString(settings.database)).toStdString()),
-          channel_(makeChannel(settings)),
-          stub_(v1::Firestore::NewStub(channel_)) {}
+          callChannel_(makeChannel(settings, ChannelUse::Calls)),
+          listenChannel_(makeChannel(settings, ChannelUse::Listen)),
+          calls_(v1::Firestore::NewStub(callChannel_)),
+          listenStub_(v1::Firestore::NewStub(listenChannel_)) {}
 
     RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response) override {
-        auto context = unaryContext(token);
-        return statusOf(stub_->Commit(context.get(), request, response));
+        Call call(*this, token, settings_.writeDeadline);
+        return statusOf(calls_->Commit(&call.context, request, response));
     }
 
     RpcStatus batchGetDocuments(const std::string& token, const v1::BatchGetDocumentsRequest& request,
                                 std::vector<v1::BatchGetDocumentsResponse>* responses) override {
-        auto context = unaryContext(token);
-        return readAll(stub_->BatchGetDocuments(context.get(), request), responses);
+        Call call(*this, token, settings_.readDeadline);
+        return readAll(calls_->BatchGetDocuments(&call.context, request), responses);
     }
 
     RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
                        std::vector<v1::RunQueryResponse>* responses) override {
-        auto context = unaryContext(token);
-        return readAll(stub_->RunQuery(context.get(), request), responses);
+        Call call(*this, token, settings_.readDeadline);
+        return readAll(calls_->RunQuery(&call.context, request), responses);
     }
 
     std::unique_ptr<ListenCall> listen(const std::string& token) override {
@@ -91,10 +107,16 @@ public:
         // The headers go with the first write rather than when the call is made, which would wait for a
         // connection before the call could be cancelled.
         context->set_initial_metadata_corked(true);
-        return std::make_unique<GrpcListenCall>(*stub_, std::move(context));
+        return std::make_unique<GrpcListenCall>(*listenStub_, std::move(context));
     }
 
-    bool connected() override { return channel_->GetState(true) == GRPC_CHANNEL_READY; }
+    bool connected() override { return listenChannel_->GetState(true) == GRPC_CHANNEL_READY; }
+
+    void cancelCalls() override {
+        std::lock_guard lock(callsMutex_);
+        cancelled_ = true;
+        for (auto* context : inFlight_) context->TryCancel();
+    }
 
 private:
     void addHeaders(grpc::ClientContext& context, const std::string& token) {
@@ -103,15 +125,25 @@ private:
         context.AddMetadata("x-goog-request-params", routing_);
     }
 
-    // A call made while the connection is down waits for it rather than failing at once, so that a
-    // write that could not be sent is not reported as one that may have been applied.
-    std::unique_ptr<grpc::ClientContext> unaryContext(const std::string& token) {
-        auto context = std::make_unique<grpc::ClientContext>();
-        addHeaders(*context, token);
-        context->set_wait_for_ready(true);
-        context->set_deadline(std::chrono::system_clock::now() + settings_.deadline);
-        return context;
-    }
+    // One unary call, known while in flight so that cancelCalls() reaches it. A call made while the
+    // connection is down waits for it rather than failing at once, so that a write that could not be
+    // sent is not reported as one that may have been applied.
+    struct Call {
+        Call(GrpcFirestoreRpc& rpc, const std::string& token, std::chrono::milliseconds deadline) : rpc(rpc) {
+            rpc.addHeaders(context, token);
+            context.set_wait_for_ready(true);
+            context.set_deadline(std::chrono::system_clock::now() + deadline);
+            std::lock_guard lock(rpc.callsMutex_);
+            if (rpc.cancelled_) context.TryCancel();
+            rpc.inFlight_.insert(&context);
+        }
+        ~Call() {
+            std::lock_guard lock(rpc.callsMutex_);
+            rpc.inFlight_.erase(&context);
+        }
+        GrpcFirestoreRpc& rpc;
+        grpc::ClientContext context;
+    };
 
     template <typename Response>
     static RpcStatus readAll(std::unique_ptr<grpc::ClientReader<Response>> reader, std::vector<Response>* responses) {
@@ -122,8 +154,13 @@ private:
 
     RpcSettings settings_;
     std::string routing_;
-    std::shared_ptr<grpc::Channel> channel_;
-    std::unique_ptr<v1::Firestore::Stub> stub_;
+    std::shared_ptr<grpc::Channel> callChannel_;
+    std::shared_ptr<grpc::Channel> listenChannel_;
+    std::unique_ptr<v1::Firestore::Stub> calls_;
+    std::unique_ptr<v1::Firestore::Stub> listenStub_;
+    std::mutex callsMutex_;
+    std::set<grpc::ClientContext*> inFlight_;
+    bool cancelled_ = false;
 };
 
 }  // namespace

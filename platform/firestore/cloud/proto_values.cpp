@@ -1,7 +1,11 @@
 #include "platform/firestore/cloud/proto_values.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace palvo::cloud {
 namespace {
@@ -10,6 +14,12 @@ using Code = FirestoreError::Code;
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// A value of a type the store has none for (a document reference, say) is kept as bytes: this marker,
+// then the value in the database's own encoding. Such bytes are written back as the value they hold,
+// so that a document read and written again by the console keeps it unchanged.
+constexpr char kForeignMarkerText[] = "\0\xffpalvo-foreign-value\0";
+constexpr std::string_view kForeignMarker(kForeignMarkerText, sizeof kForeignMarkerText - 1);
 
 bool isPlainSegment(const QString& s) {
     if (s.isEmpty() || s[0].isDigit()) return false;
@@ -168,7 +178,15 @@ void toProto(const Value& value, v1::Value* out) {
     case Value::Type::Int: out->set_integer_value(value.toInt()); break;
     case Value::Type::Double: out->set_double_value(value.toDouble()); break;
     case Value::Type::String: out->set_string_value(utf8(value.toString())); break;
-    case Value::Type::Bytes: out->set_bytes_value(value.toBytes().toStdString()); break;
+    case Value::Type::Bytes: {
+        const QByteArray& bytes = value.toBytes();
+        const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+        if (view.substr(0, kForeignMarker.size()) == kForeignMarker &&
+            out->ParseFromArray(view.data() + kForeignMarker.size(), int(view.size() - kForeignMarker.size())))
+            break;
+        out->set_bytes_value(bytes.toStdString());
+        break;
+    }
     case Value::Type::Timestamp: toProto(value.toTimestamp(), out->mutable_timestamp_value()); break;
     case Value::Type::GeoPoint:
         out->mutable_geo_point_value()->set_latitude(value.toGeoPoint().latitude);
@@ -206,15 +224,18 @@ Value fromProto(const v1::Value& value, const QString& where) {
         return Value(std::move(array));
     }
     case v1::Value::kMapValue: return Value(fieldsOf(value.map_value().fields(), where));
-    case v1::Value::kReferenceValue:
-        throw FirestoreError(Code::Unimplemented,
-                             QString("%1 holds a document reference, a type the console does not read").arg(where));
-    default:
-        throw FirestoreError(Code::Unimplemented,
-                             QString("%1 holds a value of a type the console does not read (%2)")
-                                 .arg(where)
-                                 .arg(int(value.value_type_case())));
+    default: return foreignValue(value);
     }
+}
+
+Value foreignValue(const v1::Value& value) {
+    std::string encoded(kForeignMarker);
+    google::protobuf::io::StringOutputStream stream(&encoded);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    value.SerializeToCodedStream(&coded);
+    coded.Trim();
+    return Value::bytes(QByteArray::fromStdString(encoded));
 }
 
 ValueMap fieldsOf(const google::protobuf::Map<std::string, v1::Value>& fields, const QString& where) {
@@ -241,6 +262,10 @@ StoredDocument documentOf(const QString& database, const v1::Document& document)
 
 void toProto(const QString& database, const Write& write, v1::Write* out) {
     const std::string name = documentName(database, write.path);
+    // A precondition holds one demand: "still absent" cannot go with the update's "exists". Such an
+    // update fails as it would have at the read, where the document was absent.
+    if (write.kind == Write::Kind::Update && write.precondition && !write.precondition->updateTime)
+        throw FirestoreError(Code::NotFound, QString("no document to update: %1 was read as absent").arg(write.path));
     switch (write.kind) {
     case Write::Kind::Delete: out->set_delete_(name); break;
     case Write::Kind::Verify:
@@ -286,15 +311,16 @@ void toProto(const QString& database, const Write& write, v1::Write* out) {
             }
         }
         out->mutable_update()->mutable_fields()->swap(*fields.mutable_fields());
-        if (write.kind == Write::Kind::Update && !write.precondition) out->mutable_current_document()->set_exists(true);
+        if (write.kind == Write::Kind::Update) out->mutable_current_document()->set_exists(true);
         break;
     }
     }
-    if (write.precondition) {
-        if (write.precondition->updateTime) toProto(*write.precondition->updateTime, out->mutable_current_document()->mutable_update_time());
-        else out->mutable_current_document()->set_exists(false);
-    }
+    if (!write.precondition) return;
+    // An update time holds only for a document that exists, so it also keeps an update's demand.
+    if (write.precondition->updateTime) toProto(*write.precondition->updateTime, out->mutable_current_document()->mutable_update_time());
+    else out->mutable_current_document()->set_exists(false);
 }
+
 
 bool hasNoResult(const QuerySpec& query) {
     if (query.limit && *query.limit == 0) return true;

@@ -23,13 +23,15 @@ Timestamp timestampOf(const google::protobuf::Timestamp& t);
 void toProto(Timestamp t, google::protobuf::Timestamp* out);
 
 void toProto(const Value& value, v1::Value* out);
-// Throws FirestoreError(Unimplemented) naming `where` for a type the store has no value for (a
-// reference, for one): such a field is refused rather than left out.
+// A value of a type the store has none for (a reference, for one) comes as foreignValue().
 Value fromProto(const v1::Value& value, const QString& where);
+// Bytes that toProto turns back into `value` unchanged.
+Value foreignValue(const v1::Value& value);
 // Keys come in byte order: the database keeps no order of its own.
 ValueMap fieldsOf(const google::protobuf::Map<std::string, v1::Value>& fields, const QString& where);
 StoredDocument documentOf(const QString& database, const v1::Document& document);
 
+// Throws FirestoreError(NotFound) for an update whose document must be absent.
 void toProto(const QString& database, const Write& write, v1::Write* out);
 
 // A query the database would refuse that the store answers with nothing: a limit of 0, or a range

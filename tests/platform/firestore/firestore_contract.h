@@ -17,12 +17,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace palvo::test {
@@ -708,6 +710,68 @@ TEST_P(FirestoreContract, ATransactionSeesAbsenceAndAnErrorInItsBodyEndsIt) {
                   }));
               }),
               Code::InvalidArgument);
+}
+
+// Transactions that conflicted and ran again at once would meet again: each new attempt waits a
+// while, longer for later attempts, and spread at random.
+TEST_P(FirestoreContract, ATransactionWaitsAGrowingPauseBeforeEachNewAttempt) {
+    put("a/1", {{"n", 1}});
+    const auto a1 = db->doc("a/1");
+    const QString n = QStringLiteral("n");
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+        starts.push_back(std::chrono::steady_clock::now());
+        auto a = co_await t.get(a1);
+        WriteData plusOne{{n, FieldValue::increment(1)}};
+        if (starts.size() < 3) co_await a1.update(plusOne);
+        t.update(a1, WriteData{{n, a.get(n).toInt() + 10}});
+    }));
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(read("a/1").get("n").toInt(), 13);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(250 << (i - 1))) << "before attempt " << i + 1;
+
+    std::set<std::int64_t> pauses;
+    for (int attempt = 2; attempt <= 5; ++attempt) {
+        const auto base = std::chrono::milliseconds(500 << (attempt - 2));
+        for (int i = 0; i < 20; ++i) {
+            const auto pause = firestore::pauseBeforeAttempt(attempt);
+            EXPECT_GE(pause, base / 2);
+            EXPECT_LE(pause, base * 3 / 2);
+            pauses.insert(pause.count());
+        }
+    }
+    EXPECT_GT(pauses.size(), 20u) << "the pauses are spread at random";
+}
+
+TEST_P(FirestoreContract, AnUpdateOfADocumentReadAsAbsentFailsWithNotFoundAndCreatesNothing) {
+    const auto a1 = db->doc("a/1");
+    const QString n = QStringLiteral("n"), other = QStringLiteral("other");
+    int runs = 0;
+    EXPECT_EQ(codeOf([&] {
+                  await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+                      ++runs;
+                      co_await t.get(a1);
+                      t.update(a1, WriteData{{n, 1}});
+                  }));
+              }),
+              Code::NotFound);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(read("a/1").exists());
+
+    // Deleted by someone else between the read and the commit: the next run reads it as absent.
+    put("a/1", {{n, 1}, {other, 2}});
+    runs = 0;
+    EXPECT_EQ(codeOf([&] {
+                  await(db->runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+                      auto a = co_await t.get(a1);
+                      if (++runs == 1) co_await a1.remove();
+                      t.update(a1, WriteData{{n, a.exists() ? a.get(n).toInt() + 1 : 0}});
+                  }));
+              }),
+              Code::NotFound);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(read("a/1").exists()) << "no fragment of the document is created";
 }
 
 // ---------------------------------------------------------------- listeners

@@ -5,6 +5,7 @@
 #include "app/core/common_datasources/gym_subscription_datasource/gym_subscription_datasource.h"
 #include "app/core/common_datasources/launch_web/web_launcher.h"
 #include "app/core/common_datasources/log_text.h"
+#include "app/core/common_datasources/notice.h"
 #include "platform/url_launcher/url_launcher.h"
 
 namespace palvo::test {
@@ -93,6 +94,26 @@ TEST_F(SharedDatasources, GetAllGymsPassesAFailedReadOnAfterItsNotice) {
     EXPECT_ANY_THROW(await(CollectFullGymApi::shared().collectAndSortGivenGyms({"A gym"})));
     EXPECT_EQ(shownNotice(), "Warning / Something went wrong") << logs.join('\n').toStdString();
     EXPECT_EQ(errorLogs().filter("Error ").size(), 1);
+}
+
+// A write whose outcome the store could not learn may have been saved: its failure notice says so,
+// so that the user checks rather than repeats it; any other failure keeps its notice.
+TEST_F(SharedDatasources, AFailureNoticeForAWriteThatMayHaveBeenSavedSaysSo) {
+    try {
+        throw FirestoreError(FirestoreError::Code::MaybeSaved, "no answer");
+    } catch (const std::exception&) {
+        raiseNotice(SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+    }
+    EXPECT_TRUE(shownNotice().startsWith("Warning / ")) << shownNotice().toStdString();
+    EXPECT_TRUE(shownNotice().contains("may have been saved")) << shownNotice().toStdString();
+    clock::advance(3000);
+
+    try {
+        throw FirestoreError(FirestoreError::Code::PermissionDenied, "no");
+    } catch (const std::exception&) {
+        raiseNotice(SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+    }
+    EXPECT_FALSE(shownNotice().contains("may have been saved")) << shownNotice().toStdString();
 }
 
 TEST_F(SharedDatasources, FindCurrentGymJsonTakesTheLastEntryOfTheGym) {

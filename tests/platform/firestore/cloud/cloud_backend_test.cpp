@@ -4,15 +4,25 @@
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/firestore/cloud/listen_stream.h"
 #include "platform/firestore/cloud/proto_values.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 #include "tests/platform/firestore/cloud/fake_firestore_server.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -254,7 +264,9 @@ TEST_F(CloudBackendOnScriptedServer, AWriteWhoseAnswerWasLostIsNotSentAgain) {
         Code expected;
         bool checked;  // a transaction's write, with the update time it read
     };
-    const std::vector<Case> cases{{14, Code::Unavailable, false},       {4, Code::DeadlineExceeded, false},
+    // A write sent whose answer was lost may have been applied: it is reported as such, never as failed.
+    const std::vector<Case> cases{{14, Code::MaybeSaved, false},        {4, Code::MaybeSaved, false},
+                                  {14, Code::MaybeSaved, true},         {1, Code::MaybeSaved, false},
                                   {9, Code::FailedPrecondition, false}, {9, Code::Aborted, true},
                                   {7, Code::PermissionDenied, false},   {8, Code::ResourceExhausted, false}};
     std::size_t sent = 0;
@@ -267,6 +279,9 @@ TEST_F(CloudBackendOnScriptedServer, AWriteWhoseAnswerWasLostIsNotSentAgain) {
             ADD_FAILURE() << c.status;
         } catch (const FirestoreError& e) {
             EXPECT_EQ(e.code(), c.expected) << c.status;
+            if (c.expected == Code::MaybeSaved) {
+                EXPECT_NE(std::string(e.what()).find("may have been saved"), std::string::npos);
+            }
         }
         EXPECT_EQ(server.commits().size(), ++sent) << c.status;
     }
@@ -276,17 +291,250 @@ TEST_F(CloudBackendOnScriptedServer, AWriteWhoseAnswerWasLostIsNotSentAgain) {
     EXPECT_TRUE(request.writes(0).current_document().exists()) << "an update needs the document";
 }
 
-TEST_F(CloudBackendOnScriptedServer, AReferenceValueIsRefusedWithAClearErrorNotDropped) {
+// An update demands the document; a transaction's read adds the update time it saw, and an update of
+// a document read as absent can never hold, so it is not sent as a create.
+TEST_F(CloudBackendOnScriptedServer, AnUpdateKeepsItsDemandForTheDocumentBesideTheReadsPrecondition) {
+    Write update{.kind = Write::Kind::Update, .path = "a/1", .data = WriteData{{"n", 1}}, .precondition = Precondition{Timestamp{5, 7}}};
+    backend->commit({update});
+    ASSERT_EQ(server.commits().size(), 1u);
+    const auto request = server.commits().back().request;
+    ASSERT_EQ(request.writes_size(), 1);
+    EXPECT_EQ(request.writes(0).current_document().update_time().seconds(), 5) << "an update time implies existence";
+
+    update.precondition = Precondition{};
+    try {
+        backend->commit({update});
+        ADD_FAILURE() << "an update of an absent document was sent";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::NotFound);
+    }
+    EXPECT_EQ(server.commits().size(), 1u);
+
+    // Read as present and deleted before the commit: a conflict; the next run reads it absent and
+    // fails without sending anything.
+    server.putDocument(document("a/1", {{"n", 1}}, 2));
+    Firestore db{std::shared_ptr<Backend>(std::move(backend))};
+    const auto a1 = db.doc("a/1");
+    int runs = 0;
+    server.failCommits({9});
+    try {
+        await(db.runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+            if (++runs == 2) server.removeDocument(nameOf("a/1"));
+            auto a = co_await t.get(a1);
+            t.update(a1, WriteData{{"n", a.exists() ? 2 : 0}});
+        }));
+        ADD_FAILURE() << "the update of a deleted document passed";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::NotFound) << e.what();
+    }
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(server.commits().size(), 2u) << "the second run sent nothing";
+    EXPECT_EQ(server.commits().back().request.writes(0).current_document().update_time().seconds(), 2);
+}
+
+TEST_F(CloudBackendOnScriptedServer, ATransactionWhoseCommitOutcomeIsUnknownIsNotRunAgain) {
+    server.putDocument(document("a/1", {{"n", 1}}, 2));
+    Firestore db{std::shared_ptr<Backend>(std::move(backend))};
+    const auto a1 = db.doc("a/1");
+    const QString n = QStringLiteral("n");
+    int runs = 0;
+    server.failCommits({4});
+    try {
+        await(db.runTransaction([&](Transaction& t) -> QCoro::Task<void> {
+            ++runs;
+            auto a = co_await t.get(a1);
+            t.update(a1, WriteData{{n, a.get(n).toInt() + 1}});
+        }));
+        ADD_FAILURE() << "the lost commit passed";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::MaybeSaved);
+    }
+    EXPECT_EQ(runs, 1) << "running it again could apply it twice";
+    EXPECT_EQ(server.commits().size(), 1u);
+}
+
+// A value of a type the console has none for (a reference) neither ends a watch or a read nor is lost
+// when the console writes the document back.
+TEST_F(CloudBackendOnScriptedServer, AValueOfAnUnknownTypeEndsNothingAndIsWrittenBackUnchanged) {
     Events events;
     const int t = startWatch(events, {}, "r1");
     v1::Document d = document("c/a", {{"n", 1}}, 2);
     (*d.mutable_fields())["owner"].set_reference_value(nameOf("users/u"));
+    (*d.mutable_fields())["list"].mutable_array_value()->add_values()->set_reference_value(nameOf("users/v"));
     server.send(documentChange(d, {t}));
     server.send(globalSnapshot("r2"));
     ASSERT_TRUE(events.waitFor(2));
-    ASSERT_TRUE(events.at(1).error.has_value());
-    EXPECT_EQ(events.at(1).error->code(), Code::Unimplemented);
-    EXPECT_NE(QString(events.at(1).error->what()).indexOf("c/a.owner"), -1) << events.at(1).error->what();
+    EXPECT_FALSE(events.at(1).error.has_value());
+    EXPECT_EQ(pathsOf(events.at(1)), QStringList({"c/a"}));
+    server.send(documentChange(document("c/b", {{"n", 2}}, 3), {t}));
+    server.send(globalSnapshot("r3"));
+    ASSERT_TRUE(events.waitFor(3)) << "later documents still come";
+    EXPECT_EQ(pathsOf(events.at(2)), QStringList({"c/b"}));
+
+    server.putDocument(d);
+    ASSERT_EQ(backend->runQuery(QuerySpec{.collectionPath = "c"}).size(), 1u);
+    const auto read = backend->getDocument("c/a");
+    ASSERT_TRUE(read.has_value());
+    ValueMap written = *read;
+    written.set("n", 5);
+    backend->commit({Write{.kind = Write::Kind::Set, .path = "c/a", .data = written}});
+    const auto fields = server.commits().back().request.writes(0).update().fields();
+    EXPECT_EQ(fields.at("owner").reference_value(), nameOf("users/u"));
+    EXPECT_EQ(fields.at("list").array_value().values(0).reference_value(), nameOf("users/v"));
+    EXPECT_EQ(fields.at("n").integer_value(), 5);
+}
+
+// Calls run side by side: a read is not held behind a write that hangs, while writes keep their
+// order, and destroying the back end ends what is in flight.
+TEST_F(CloudBackendOnScriptedServer, CallsRunSideBySideWritesInOrderAndTheEndCancelsThem) {
+    server.putDocument(document("a/1", {{"n", 1}}, 2));
+    server.holdCommits();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::exception_ptr> writeErrors;
+    std::optional<ValueMap> readBack;
+    const auto write = [](int n) { return std::vector<Write>{Write{.kind = Write::Kind::Set, .path = "a/2", .data = ValueMap{{"n", n}}}}; };
+    const auto done = [&](std::exception_ptr error) {
+        std::lock_guard lock(mutex);
+        writeErrors.push_back(error);
+        changed.notify_all();
+    };
+    backend->commitAsync(write(1), {}, done);
+    backend->commitAsync(write(2), {}, done);
+    backend->execute([&] {
+        auto data = backend->getDocument("a/1");
+        std::lock_guard lock(mutex);
+        readBack = std::move(data);
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return readBack.has_value(); })) << "the read waited for the write";
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(server.commits().size(), 1u) << "the second write waits for the first";
+
+    server.releaseCommits();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return writeErrors.size() == 2; }));
+    }
+    EXPECT_FALSE(writeErrors[0] || writeErrors[1]);
+    ASSERT_EQ(server.commits().size(), 2u);
+    EXPECT_EQ(server.commits()[1].request.writes(0).update().fields().at("n").integer_value(), 2);
+
+    server.holdCommits();
+    backend->commitAsync(write(3), {}, done);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 100 && server.commits().size() < 3; ++i) std::this_thread::sleep_for(20ms);
+        return server.commits().size() == 3;
+    }());
+    const auto start = std::chrono::steady_clock::now();
+    backend.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the end waited for the write";
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(writeErrors.size(), 3u);
+    try {
+        std::rethrow_exception(writeErrors[2]);
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::MaybeSaved) << e.what();
+    } catch (...) {
+        ADD_FAILURE();
+    }
+}
+
+// Forwards TCP connections to a server and can stop forwarding, as a database process that hangs: its
+// connections stay open and nothing answers, pings included.
+class HangingProxy {
+public:
+    explicit HangingProxy(int targetPort) : target_(targetPort) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HangingProxy() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_) ::close(fd);
+        ::close(listener_);
+    }
+    QString host() const { return QString("127.0.0.1:%1").arg(port_); }
+    void hang(bool hanging) { hanging_ = hanging; }
+
+private:
+    void run() {
+        while (!stop_) {
+            std::vector<pollfd> polls{{listener_, POLLIN, 0}};
+            if (!hanging_)
+                for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
+            if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
+            if (polls[0].revents & POLLIN) accept();
+            for (std::size_t i = 1; i < polls.size(); ++i) {
+                if (!(polls[i].revents & (POLLIN | POLLHUP))) continue;
+                char buffer[65536];
+                const ssize_t n = ::read(polls[i].fd, buffer, sizeof buffer);
+                const int peer = peers_[polls[i].fd];
+                if (n <= 0) ::shutdown(peer, SHUT_WR);
+                else ::send(peer, buffer, std::size_t(n), MSG_NOSIGNAL);
+            }
+        }
+    }
+    void accept() {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(std::uint16_t(target_));
+        ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fds_.push_back(client);
+        fds_.push_back(server);
+        peers_[client] = server;
+        peers_[server] = client;
+    }
+
+    int target_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fds_;
+    std::map<int, int> peers_;
+    std::atomic<bool> hanging_ = false;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+// While the database hangs, a write in flight waits for it (no ping ends its connection), and lands
+// once it answers again, sent once.
+TEST_F(CloudBackendOnScriptedServer, AWriteWaitsForADatabaseThatHangsAndLandsOnce) {
+    HangingProxy proxy(server.host().section(':', 1).toInt());
+    const CloudBackendOptions options{.projectId = "p", .host = proxy.host(), .plainText = true};
+    std::unique_ptr<CloudBackend> hung(palvo_cloud_backend_create(&options));
+    const std::vector<Write> writes{Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}};
+    hung->commit(writes);
+    proxy.hang(true);
+    std::atomic<bool> finished = false;
+    std::exception_ptr error;
+    std::thread writer([&] {
+        try {
+            hung->commit(writes);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        finished = true;
+    });
+    std::this_thread::sleep_for(12s);
+    EXPECT_FALSE(finished) << "the write was given up while the database hung";
+    proxy.hang(false);
+    writer.join();
+    EXPECT_FALSE(error);
+    EXPECT_EQ(server.commits().size(), 2u);
 }
 
 TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumentNotItsAbsence) {
@@ -605,6 +853,21 @@ TEST(CloudValues, EveryTypeMapsBothWaysLosslessly) {
     EXPECT_TRUE(back.toMap().find("big")->isInt());
     EXPECT_EQ(back.toMap().keys(), QStringList({"big", "blob", "flag", "list", "map", "null", "real", "text", "when", "where"}))
         << "the database keeps no key order; the store gives byte order";
+}
+
+TEST(CloudValues, ValuesOfTypesTheStoreHasNoneForComeBackUnchanged) {
+    std::vector<v1::Value> foreign(3);
+    foreign[0].set_reference_value(nameOf("users/u"));
+    (*foreign[1].mutable_map_value()->mutable_fields())["r"].set_reference_value(nameOf("a/b"));
+    // foreign[2]: a value of no type the client knows
+    for (const auto& value : foreign) {
+        v1::Value back;
+        cloud::toProto(cloud::fromProto(value, "d"), &back);
+        EXPECT_EQ(back.SerializeAsString(), value.SerializeAsString()) << value.DebugString();
+    }
+    v1::Value plain;
+    cloud::toProto(Value::bytes(QByteArray("\0\xffpalvo", 7)), &plain);
+    EXPECT_EQ(plain.bytes_value(), std::string("\0\xffpalvo", 7)) << "other bytes stay bytes";
 }
 
 TEST(CloudValues, FieldPathsAreQuotedWhereTheDatabaseAsks) {

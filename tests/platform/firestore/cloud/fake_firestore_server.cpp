@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -23,6 +24,26 @@ std::string tokenOf(const grpc::CallbackServerContext* context) {
     return value.rfind("Bearer ", 0) == 0 ? value.substr(7) : value;
 }
 
+// Answers a server-streaming call with a list of responses, one write at a time.
+template <typename Response>
+class WriteAll : public grpc::ServerWriteReactor<Response> {
+public:
+    explicit WriteAll(std::vector<Response> responses) : responses_(std::move(responses)) { next(); }
+    void OnWriteDone(bool ok) override {
+        if (ok) next();
+        else this->Finish(grpc::Status(grpc::StatusCode::UNKNOWN, "the client went away"));
+    }
+    void OnDone() override { delete this; }
+
+private:
+    void next() {
+        if (sent_ < responses_.size()) this->StartWrite(&responses_[sent_++]);
+        else this->Finish(grpc::Status::OK);
+    }
+    std::vector<Response> responses_;
+    std::size_t sent_ = 0;
+};
+
 }  // namespace
 
 class ListenReactor;
@@ -38,6 +59,43 @@ struct FakeFirestoreServer::State : v1::Firestore::CallbackService {
     std::vector<CommitCall> commits;
     std::unique_ptr<grpc::Server> server;
     int port = 0;
+    bool holding = false;
+    std::vector<std::pair<grpc::ServerUnaryReactor*, v1::CommitResponse*>> held;
+    std::map<std::string, v1::Document> documents;
+
+    static void answer(grpc::ServerUnaryReactor* reactor, v1::CommitResponse* response, int writes) {
+        response->mutable_commit_time()->set_seconds(1700000000);
+        for (int i = 0; i < writes; ++i) response->add_write_results();
+        reactor->Finish(grpc::Status::OK);
+    }
+
+    grpc::ServerWriteReactor<v1::BatchGetDocumentsResponse>* BatchGetDocuments(
+        grpc::CallbackServerContext*, const v1::BatchGetDocumentsRequest* request) override {
+        std::vector<v1::BatchGetDocumentsResponse> responses;
+        std::lock_guard lock(mutex);
+        for (const auto& name : request->documents()) {
+            auto& r = responses.emplace_back();
+            const auto it = documents.find(name);
+            if (it == documents.end()) r.set_missing(name);
+            else *r.mutable_found() = it->second;
+            r.mutable_read_time()->set_seconds(1700000000);
+        }
+        return new WriteAll<v1::BatchGetDocumentsResponse>(std::move(responses));
+    }
+
+    grpc::ServerWriteReactor<v1::RunQueryResponse>* RunQuery(grpc::CallbackServerContext*,
+                                                             const v1::RunQueryRequest* request) override {
+        const std::string prefix = request->parent() + "/" + request->structured_query().from(0).collection_id() + "/";
+        std::vector<v1::RunQueryResponse> responses;
+        std::lock_guard lock(mutex);
+        for (const auto& [name, document] : documents) {
+            if (name.rfind(prefix, 0) != 0 || name.find('/', prefix.size()) != std::string::npos) continue;
+            auto& r = responses.emplace_back();
+            *r.mutable_document() = document;
+            r.mutable_read_time()->set_seconds(1700000000);
+        }
+        return new WriteAll<v1::RunQueryResponse>(std::move(responses));
+    }
 
     grpc::ServerBidiReactor<v1::ListenRequest, v1::ListenResponse>* Listen(grpc::CallbackServerContext* context) override;
 
@@ -54,10 +112,11 @@ struct FakeFirestoreServer::State : v1::Firestore::CallbackService {
             const int code = commitFailures.front();
             commitFailures.pop_front();
             reactor->Finish(grpc::Status(grpc::StatusCode(code), "scripted failure"));
-        } else {
-            response->mutable_commit_time()->set_seconds(1700000000);
+        } else if (holding) {
             for (int i = 0; i < request->writes_size(); ++i) response->add_write_results();
-            reactor->Finish(grpc::Status::OK);
+            held.emplace_back(reactor, response);
+        } else {
+            answer(reactor, response, request->writes_size());
         }
         return reactor;
     }
@@ -148,6 +207,7 @@ FakeFirestoreServer::FakeFirestoreServer() : state_(std::make_shared<State>()) {
 }
 
 FakeFirestoreServer::~FakeFirestoreServer() {
+    releaseCommits();
     state_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
     state_->server->Wait();
 }
@@ -199,6 +259,28 @@ void FakeFirestoreServer::endStream(int code, const std::string& message) {
 void FakeFirestoreServer::failCommits(std::vector<int> codes) {
     std::lock_guard lock(state_->mutex);
     state_->commitFailures.assign(codes.begin(), codes.end());
+}
+
+void FakeFirestoreServer::holdCommits() {
+    std::lock_guard lock(state_->mutex);
+    state_->holding = true;
+}
+
+void FakeFirestoreServer::releaseCommits() {
+    std::lock_guard lock(state_->mutex);
+    state_->holding = false;
+    for (auto [reactor, response] : state_->held) State::answer(reactor, response, 0);
+    state_->held.clear();
+}
+
+void FakeFirestoreServer::putDocument(const v1::Document& document) {
+    std::lock_guard lock(state_->mutex);
+    state_->documents[document.name()] = document;
+}
+
+void FakeFirestoreServer::removeDocument(const std::string& name) {
+    std::lock_guard lock(state_->mutex);
+    state_->documents.erase(name);
 }
 
 std::vector<FakeFirestoreServer::CommitCall> FakeFirestoreServer::commits() const {

@@ -52,6 +52,15 @@ public:
     };
     std::vector<CommitCall> commits() const;
 
+    // While held, commits wait unanswered (they are still recorded); release answers them.
+    void holdCommits();
+    void releaseCommits();
+
+    // Documents that BatchGetDocuments and RunQuery answer with (a query: every document directly in
+    // its collection, whatever its filters); a document not put is missing.
+    void putDocument(const v1::Document& document);
+    void removeDocument(const std::string& name);
+
     struct State;  // the service and its streams, in the source
 
 private:

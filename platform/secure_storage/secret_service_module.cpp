@@ -113,6 +113,18 @@ QString describe(const Pending& pending, GError* error, const char* what) {
                                         error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error"));
 }
 
+// Whether a failed store was the keyring refusing rather than breaking: its collection locked (an
+// unlock prompt dismissed or impossible), the default collection never created (the prompt that
+// creates a first keyring dismissed: the store then names a collection that does not exist), or a
+// prompt left unanswered.
+bool refusedByKeyring(const Pending& pending, GError* error) {
+    if (pending.timedOut) return true;
+    if (!error) return false;
+    return g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT);
+}
+
 // Asks the session bus one question about the service's name; false when the bus does not answer.
 bool busSays(GDBusConnection* bus, const char* method, const std::function<bool(GVariant*)>& read) {
     GError* error = nullptr;
@@ -167,7 +179,9 @@ QCoro::Task<void> writeCredential(QString target, QByteArray blob) {
     const bool stored = secret_service_store_finish(nullptr, pending->result, &error);
     if (!stored) {
         const auto message = describe(*pending, error, "Storing the credential in the Secret Service failed");
+        const bool refused = refusedByKeyring(*pending, error);
         if (error) g_error_free(error);
+        if (refused) throw SecretServiceRefused(message.toStdString());
         throw SecretServiceError(message.toStdString());
     }
 }

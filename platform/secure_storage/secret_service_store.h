@@ -21,6 +21,13 @@ public:
     using SecretServiceError::SecretServiceError;
 };
 
+// The Secret Service runs but will not keep the credential: its keyring is locked, or the user
+// dismissed the prompt that unlocks or creates it, or left it unanswered.
+class SecretServiceRefused : public SecretServiceError {
+public:
+    using SecretServiceError::SecretServiceError;
+};
+
 // Whether a Secret Service runs on the session bus or can be started there.
 bool secretServiceIsPresent();
 
@@ -30,7 +37,7 @@ bool secretServiceIsPresent();
 // waiting for ever (a locked keyring may be showing an unlock prompt nobody answers).
 
 // Creates or replaces the item of `target`; throws SecretServiceError with the reason on failure,
-// SecretServiceMissing when there is no Secret Service.
+// SecretServiceMissing when there is no Secret Service, SecretServiceRefused when its keyring refuses.
 QCoro::Task<void> writeSecretServiceCredential(QString target, QByteArray blob);
 
 // The blob of `target`, or none when there is no such item or it cannot be read.

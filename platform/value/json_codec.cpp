@@ -83,8 +83,17 @@ private:
 
     [[noreturn]] void fail(const std::string& what) const {
         std::string where = "$";
-        for (const Step& step : path_)
-            where += step.key ? "." + step.key->toStdString() : "[" + std::to_string(step.index) + "]";
+        for (const Step& step : path_) {
+            // Appended piece by piece: GCC 12 warns (-Wrestrict) on a literal + temporary string here.
+            if (step.key) {
+                where += '.';
+                where += step.key->toStdString();
+            } else {
+                where += '[';
+                where += std::to_string(step.index);
+                where += ']';
+            }
+        }
         throw JsonError("JSON value at " + where + ": " + what);
     }
 

@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
             return app.exec();
         }
         const bool seeded = deployment.seedDemoIfEmpty();
-        out << (seeded ? "Demo gym created in " : "Demo data already present in ") << dataDirectory() << Qt::endl
+        // A cloud deployment's gym lives in its database; the data folder then holds the services' own files.
+        const QString where = settings.isLocal() ? dataDirectory() : "the database at " + settings.endpoint("database");
+        out << (seeded ? "Demo gym created in " : "Demo data already present in ") << where << Qt::endl
             << "Demo login: " << settings.demo("adminEmail") << "  password: " << settings.demo("adminPassword")
             << Qt::endl;
         if (!settings.demo("deskEmail").isEmpty())

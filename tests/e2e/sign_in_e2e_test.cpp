@@ -1,7 +1,8 @@
 // The real program, started the way a user starts it (offscreen), against the local deployment in a
 // fresh data folder: first start → sign-in screen → demo login → dashboard; second start → straight to
 // the dashboard; a wrong password stays on the sign-in screen. The refresh token lives in a real
-// Secret Service, so every run happens inside one private D-Bus session with an unlocked keyring.
+// Secret Service, so every run happens inside one private D-Bus session with an unlocked keyring; the
+// last run signs in with that keyring locked, its unlock prompt dismissed (no display to show it on).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,9 @@ run fresh 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/authentication
 run login 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
 run restart 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard
 run wrong 8 PALVO_DATA_DIR="$DATA2" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$WRONG"
+dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+  org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null
+run locked 40 PALVO_DATA_DIR="$DATA3" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
 exit 0
 )sh";
 
@@ -50,13 +54,16 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
 
     palvo::test::PrivateKeyringSession keyring;
     const QDir home(keyring.home());
-    for (const char* sub : {"d1", "d2"}) ASSERT_TRUE(home.mkdir(sub));
+    for (const char* sub : {"d1", "d2", "d3"}) ASSERT_TRUE(home.mkdir(sub));
     QProcessEnvironment& env = keyring.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PALVO_PRINT_ROUTES", "1");
     env.insert("PROGRAM", program);
     env.insert("DATA1", home.filePath("d1"));
     env.insert("DATA2", home.filePath("d2"));
+    env.insert("DATA3", home.filePath("d3"));
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
     env.insert("LOGIN", email + "\t" + password);
     env.insert("WRONG", email + "\t" + password + "-wrong");
 
@@ -94,6 +101,13 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
     EXPECT_EQ(routes(wrong), QStringList({"/", "/authentication"})) << wrong.toStdString();
     EXPECT_TRUE(wrong.contains("Error while login")) << wrong.toStdString();
     EXPECT_FALSE(wrong.contains(password + "-wrong")) << "the password reached the output";
+
+    // A locked keyring keeps nothing, and the sign-in holds for this run all the same.
+    const QString locked = section(all, "locked");
+    EXPECT_EQ(routes(locked), QStringList({"/", "/authentication", "/dashboard"})) << locked.toStdString();
+    EXPECT_TRUE(locked.contains("The sign-in cannot be remembered: the desktop's keyring is locked"))
+        << locked.toStdString();
+    EXPECT_TRUE(all.contains("=== locked exit 0"));
 }
 
 }  // namespace

@@ -52,7 +52,11 @@ void AuthEmulator::SetUp() {
     process->setStandardOutputFile(folder_->filePath("emulator.log"));
     process->setStandardErrorFile(folder_->filePath("emulator.log"), QIODevice::Append);
     // Node starts it in a few seconds on an idle machine, much later on a busy one.
-    reason_ = process_.start(std::move(process), port_, 180000, "the identity service's emulator");
+    reason_ = process_.start(std::move(process), port_, 180000, "the identity service's emulator",
+                             folder_->filePath("emulator.log"));
+    // Installed but not running is a broken set-up, not a missing part: the program fails, its cases
+    // still skip with the reason.
+    if (!reason_.isEmpty()) ADD_FAILURE() << reason_.toStdString();
 }
 
 void AuthEmulator::TearDown() { process_.stop(); }

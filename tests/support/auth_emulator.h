@@ -2,7 +2,8 @@
 
 // The identity service's emulator (npm firebase-tools, installed by `scripts/setup --cloud` into
 // .tools/) for one test program: started on 127.0.0.1 before the first test and stopped by its process
-// id after the last. Where it is not installed, unavailableReason() says so and the tests skip.
+// id after the last. Where it is not installed, unavailableReason() says so and the tests skip; where it
+// is installed but does not come up, the program fails as well.
 
 #include "tests/support/emulator_process.h"
 

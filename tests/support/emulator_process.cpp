@@ -1,6 +1,7 @@
 #include "tests/support/emulator_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -29,7 +30,23 @@ int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray&
     return parts.size() > 1 ? parts[1].toInt() : 0;
 }
 
-QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name) {
+namespace {
+
+// The last lines a process wrote before it ended: launchers say why they give up (a runtime too old,
+// a port taken) there.
+QString lastWords(const QString& logFile) {
+    QFile log(logFile);
+    if (logFile.isEmpty() || !log.open(QIODevice::ReadOnly)) return {};
+    const qint64 kTail = 2000;
+    if (log.size() > kTail) log.seek(log.size() - kTail);
+    const QString words = QString::fromUtf8(log.readAll()).trimmed();
+    return words.isEmpty() ? QString() : ":\n" + words;
+}
+
+}  // namespace
+
+QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name,
+                               const QString& logFile) {
     process_ = std::move(process);
     process_->setChildProcessModifier([] { setpgid(0, 0); });
     process_->start();
@@ -40,9 +57,17 @@ QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, 
     }
     pid_ = process_->processId();
     QDeadlineTimer deadline(answerWithinMs);
-    while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
+    while (!deadline.hasExpired()) {
         if (loopbackHttpStatus(port, "GET", "/", 1000) == 200) return {};
-        QThread::msleep(100);
+        // Waiting on the process, not sleeping: QProcess learns of its end only while it is waited on.
+        if (process_->state() != QProcess::Running || process_->waitForFinished(100)) {
+            const QString reason = QString("%1 ended before it answered (exit code %2)%3")
+                                       .arg(name)
+                                       .arg(process_->exitCode())
+                                       .arg(lastWords(logFile));
+            stop();
+            return reason;
+        }
     }
     stop();
     return QString("%1 did not answer within %2 s").arg(name).arg(answerWithinMs / 1000);

@@ -2,7 +2,8 @@
 
 // An emulator that a test program runs beside itself: started in a process group of its own (the
 // launchers run Java or Node as their children, and all of them stop together), ready once its port
-// answers, stopped by the group's id.
+// answers, stopped by the group's id. One that ends before it answers is given up at once, with its
+// own last words when its output goes to a file.
 
 #include <QByteArray>
 #include <QProcess>
@@ -22,8 +23,10 @@ public:
     ~EmulatorProcess() { stop(); }
 
     // Starts `process` (program, arguments and output already set) and waits until GET / on `port`
-    // answers 200. Returns why it is not running, empty when it is; `name` goes into that text.
-    QString start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name);
+    // answers 200. Returns why it is not running, empty when it is; `name` goes into that text, and so
+    // does the end of `logFile` (where the process writes its output) when the process ends first.
+    QString start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name,
+                  const QString& logFile = {});
     void stop();
     bool running() const { return pid_ > 0; }
     // Sends `signal` to the emulator and its children (SIGSTOP freezes it, SIGCONT wakes it).

@@ -6,13 +6,18 @@
 #include "platform/secure_storage/secret_service_store.h"
 
 QCoro::Task<void> PalvoSecretServiceSecureStorage::writeCredential(QString key, QString value) {
-    bool missing = false;
+    QString missing;
     try {
         co_await palvo::writeSecretServiceCredential(key, palvo::credentialBlobFromText(value));
     } catch (const palvo::SecretServiceMissing&) {
-        missing = true;
+        missing = QStringLiteral("this desktop has no Secret Service to keep the sign-in in");
+    } catch (const palvo::SecretServiceRefused& error) {
+        // A keyring that stays locked keeps nothing, as if there were none; asking again would only
+        // bring its prompt back.
+        missing = QStringLiteral("the desktop's keyring is locked or refused to keep the sign-in (%1)")
+                      .arg(QString::fromUtf8(error.what()));
     }
-    if (missing) throw CredentialStoreMissing("this desktop has no Secret Service to keep the sign-in in");
+    if (!missing.isEmpty()) throw CredentialStoreMissing(missing.toStdString());
 }
 
 QCoro::Task<std::optional<QString>> PalvoSecretServiceSecureStorage::readCredential(QString key) {

@@ -7,7 +7,8 @@
 
 #include <QCoroTask>
 
-// The platform has no credential store at all, so nothing can be kept between runs.
+// The platform has no credential store that keeps anything (none at all, or a keyring that stays
+// locked), so nothing can be kept between runs.
 class CredentialStoreMissing : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -332,7 +332,9 @@ bool hasNoResult(const QuerySpec& query) {
 std::string queryParent(const QString& database, const QString& collectionPath) {
     const QString parent = firestore::collectionPathOf(collectionPath);
     const bool root = !collectionPath.contains('/');
-    return utf8(database) + "/documents" + (root ? std::string() : "/" + utf8(parent));
+    std::string path = utf8(database) + "/documents";
+    if (!root) path.append("/").append(utf8(parent));  // not "/" + ...: GCC 12 warns (-Wrestrict) on that
+    return path;
 }
 
 void toProto(const QuerySpec& query, v1::StructuredQuery* out) {

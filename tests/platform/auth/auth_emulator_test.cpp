@@ -6,6 +6,8 @@
 #include "tests/services/services_fixture.h"
 #include "tests/support/auth_emulator.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -84,6 +86,23 @@ TEST_F(AuthEmulatorTest, RefusesATokenThatIsNoCustomToken) {
         EXPECT_EQ(error.code(), "invalid-custom-token");
     }
     EXPECT_FALSE(auth.currentUser().has_value());
+}
+
+// A launcher that gives up at once (one too new for the installed runtime, say) ends the wait then,
+// with its own words in the reason.
+TEST(EmulatorProcessTest, ALauncherThatEndsAtOnceEndsTheWaitWithItsOwnWords) {
+    QTemporaryDir folder;
+    const QString log = folder.filePath("emulator.log");
+    auto process = std::make_unique<QProcess>();
+    process->setProgram("/bin/sh");
+    process->setArguments({"-c", "echo 'this launcher is incompatible with the runtime' >&2; exit 3"});
+    process->setStandardOutputFile(log);
+    process->setStandardErrorFile(log, QIODevice::Append);
+    EmulatorProcess emulator;
+    const QString reason = emulator.start(std::move(process), freeLoopbackPort(), 30000, "the emulator", log);
+    EXPECT_FALSE(emulator.running());
+    EXPECT_TRUE(reason.startsWith("the emulator ended before it answered (exit code 3)")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("incompatible with the runtime")) << reason.toStdString();
 }
 
 }  // namespace

@@ -70,6 +70,50 @@ TEST(InSecretService, KeepsABlobWithAnOddByteCountAsWritten) {
     EXPECT_EQ(palvo::textFromCredentialBlob(*blob), QStringLiteral("ok"));
 }
 
+// The keyring refuses: its collection locked (an unlock prompt dismissed), or no keyring at all yet
+// (the prompt that creates one dismissed). Without a display, the prompts end as dismissed at once.
+constexpr char kRefusalFlag[] = "PALVO_TEST_KEYRING_REFUSAL";
+const char* const kRefusals[][2] = {
+    {"locked", "/org/freedesktop/secrets org.freedesktop.Secret.Service.Lock "
+               "array:objpath:/org/freedesktop/secrets/collection/login"},
+    {"no keyring yet", "/org/freedesktop/secrets/collection/login org.freedesktop.Secret.Collection.Delete"},
+};
+
+TEST(SecretServiceStore, AKeyringThatRefusesIsToldApartFromAFailure) {
+    if (insidePrivateSession()) GTEST_SKIP() << "this is the launcher";
+    for (const auto& [name, call] : kRefusals) {
+        SCOPED_TRACE(name);
+        palvo::test::PrivateKeyringSession session;
+        session.environment().insert(kSessionFlag, "1");
+        session.environment().insert(kRefusalFlag, call);
+        session.environment().remove("DISPLAY");
+        session.environment().remove("WAYLAND_DISPLAY");
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(child, "exec \"$0\" --gtest_filter='InRefusingSecretService.*'\n",
+                      {QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the private session did not finish";
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    }
+}
+
+TEST(InRefusingSecretService, RefusesTheWriteAndReadsNothing) {
+    if (!insidePrivateSession()) GTEST_SKIP() << "runs inside the private session";
+    await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(kTokens[0])));
+    const QStringList call = qEnvironmentVariable(kRefusalFlag).split(' ');
+    ASSERT_EQ(QProcess::execute("dbus-send", QStringList{"--session", "--print-reply", "--dest=org.freedesktop.secrets"} + call), 0);
+    try {
+        await(palvo::writeSecretServiceCredential(kTarget, palvo::credentialBlobFromText(kTokens[1])));
+        FAIL() << "the write reported success";
+    } catch (const palvo::SecretServiceRefused& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Storing the credential in the Secret Service failed: "))
+            << error.what();
+    }
+    EXPECT_EQ(await(palvo::readSecretServiceCredential(kTarget)), std::nullopt);
+}
+
 TEST(SecretServiceStore, WithoutASecretServiceWritesFailAtOnceAndReadsGiveNone) {
     if (insidePrivateSession()) GTEST_SKIP() << "needs a process without a session bus";
     // Nothing in this process has used the session bus yet, so GDBus takes this address.

@@ -23,7 +23,7 @@ run() { name=$1; limit=$2; shift 2; echo "=== $name start"; env "$@" timeout "$l
 run fresh 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/authentication
 run login 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
 run restart 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard
-run wrong 8 PALVO_DATA_DIR="$DATA2" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$WRONG"
+run wrong 20 PALVO_DATA_DIR="$DATA2" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$WRONG"
 dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
   org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null
 run locked 40 PALVO_DATA_DIR="$DATA3" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
@@ -94,7 +94,8 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
             EXPECT_FALSE(output.contains(warning)) << run << ": " << output.toStdString();
     }
 
-    // The wrong password is refused: the program stays on the sign-in screen until it is stopped (after 8 s).
+    // The wrong password is refused: the program stays on the sign-in screen until it is stopped (after
+    // 20 s: seeding and a password check take seconds on a loaded machine).
     const int wrongStart = all.indexOf("=== wrong start");
     ASSERT_GE(wrongStart, 0) << all.toStdString();
     const QString wrong = section(all, "wrong");

@@ -18,18 +18,23 @@ std::vector<StoredDocument> Backend::runQuery(const QuerySpec& query) {
 void Backend::commitAt(const std::vector<Write>& writes, Timestamp) { commit(writes); }
 
 void Backend::commitAsync(std::vector<Write> writes, Timestamp now, std::function<void(std::exception_ptr)> done) {
-    execute([this, writes = std::move(writes), now, done = std::move(done)] {
+    execute(firestore::commitJob(*this, std::move(writes), now, std::move(done)));
+}
+
+namespace firestore {
+
+std::function<void()> commitJob(Backend& backend, std::vector<Write> writes, Timestamp now,
+                                std::function<void(std::exception_ptr)> done) {
+    return [&backend, writes = std::move(writes), now, done = std::move(done)] {
         std::exception_ptr error;
         try {
-            commitAt(writes, now);
+            backend.commitAt(writes, now);
         } catch (...) {
             error = std::current_exception();
         }
         done(error);
-    });
+    };
 }
-
-namespace firestore {
 
 namespace {
 using Code = FirestoreError::Code;

@@ -148,6 +148,10 @@ void validateWrite(const Write& write);
 // of a missing document. `now` feeds serverTimestamp.
 std::optional<ValueMap> applyWrite(const std::optional<ValueMap>& current, const Write& write, Timestamp now);
 
+// The job that commits `writes` through backend.commitAt and hands `done` the error, or null.
+std::function<void()> commitJob(Backend& backend, std::vector<Write> writes, Timestamp now,
+                                std::function<void(std::exception_ptr)> done);
+
 // Throws FirestoreError(Aborted) naming the first document whose stored update time differs from its
 // write's precondition; `read` gives the stored update time (nullopt: absent) inside the committing
 // transaction.

@@ -97,15 +97,7 @@ void CloudFirestoreBackend::execute(std::function<void()> job) {
 void CloudFirestoreBackend::commitAsync(std::vector<Write> writes, Timestamp now,
                                         std::function<void(std::exception_ptr)> done) {
     std::lock_guard lock(jobsMutex_);
-    writes_.push_back([this, writes = std::move(writes), now, done = std::move(done)] {
-        std::exception_ptr error;
-        try {
-            commitAt(writes, now);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done(error);
-    });
+    writes_.push_back(firestore::commitJob(*this, std::move(writes), now, std::move(done)));
     wake();
 }
 

@@ -321,7 +321,6 @@ void toProto(const QString& database, const Write& write, v1::Write* out) {
     else out->mutable_current_document()->set_exists(false);
 }
 
-
 bool hasNoResult(const QuerySpec& query) {
     if (query.limit && *query.limit == 0) return true;
     return std::any_of(query.filters.begin(), query.filters.end(), [](const QueryFilter& f) {

@@ -73,7 +73,9 @@ protected:
     QString project;
 };
 
-TEST_F(CloudOutage, AFrozenDatabaseReachesTheWatchesWithinTenSecondsAndTheyRecoverWhenItWakes) {
+// The waits below only tell a watch that is stuck from a slow machine; how soon a watch hears of an
+// outage and recovers is measured by bench/cloud_faults_bench.
+TEST_F(CloudOutage, AFrozenDatabaseReachesTheWatchesAndTheyRecoverWhenItWakes) {
     auto listener = client(), writer = client();
     writer->commit({set("gyms/a", 1)});
     Shown shown;
@@ -81,12 +83,12 @@ TEST_F(CloudOutage, AFrozenDatabaseReachesTheWatchesWithinTenSecondsAndTheyRecov
     ASSERT_TRUE(waitUntil([&] { return shown.documents().size() == 1; }, 10000));
 
     emulator->freeze();
-    ASSERT_TRUE(waitUntil([&] { return shown.unavailable(); }, 10000)) << "the watch heard nothing of the frozen database";
+    ASSERT_TRUE(waitUntil([&] { return shown.unavailable(); }, 30000)) << "the watch heard nothing of the frozen database";
     std::this_thread::sleep_for(2s);
     emulator->thaw();
-    ASSERT_TRUE(waitUntil([&] { return !shown.unavailable(); }, 5000)) << "the watch was not brought up to date";
+    ASSERT_TRUE(waitUntil([&] { return !shown.unavailable(); }, 30000)) << "the watch was not brought up to date";
     writer->commit({set("gyms/b", 2)});
-    EXPECT_TRUE(waitUntil([&] { return shown.documents() == std::map<QString, std::int64_t>{{"gyms/a", 1}, {"gyms/b", 2}}; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return shown.documents() == std::map<QString, std::int64_t>{{"gyms/a", 1}, {"gyms/b", 2}}; }, 30000));
 }
 
 TEST_F(CloudOutage, AfterTheDatabaseIsKilledAndStartedAgainTheWatchShowsWhatItHolds) {
@@ -98,7 +100,7 @@ TEST_F(CloudOutage, AfterTheDatabaseIsKilledAndStartedAgainTheWatchShowsWhatItHo
 
     ASSERT_EQ(emulator->restart(), QString());  // with nothing stored
     writer->commit({set("gyms/c", 3)});
-    EXPECT_TRUE(waitUntil([&] { return shown.documents() == std::map<QString, std::int64_t>{{"gyms/c", 3}}; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return shown.documents() == std::map<QString, std::int64_t>{{"gyms/c", 3}}; }, 30000));
     EXPECT_FALSE(shown.unavailable());
 }
 

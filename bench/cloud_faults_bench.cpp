@@ -8,6 +8,7 @@
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
+#include "tests/platform/firestore/cloud/watch_recorder.h"
 
 #include <QCoreApplication>
 
@@ -27,57 +28,6 @@ namespace {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// What the listener shows, and when it last heard an outage or came back from one.
-class Listener {
-public:
-    WatchHandler handler() {
-        return [this](WatchEvent e) {
-            std::lock_guard lock(mutex_);
-            if (e.error) {
-                if (e.error->code() != FirestoreError::Code::Unavailable) ended_ = true;
-                if (!unavailable_) heardOutage_ = Clock::now();
-                unavailable_ = true;
-                return;
-            }
-            if (unavailable_) cameBack_ = Clock::now();
-            unavailable_ = false;
-            if (e.reset) shown_.clear();
-            for (const auto& d : e.documents) shown_[d.path] = d.data.find("n")->toInt();
-            for (const auto& p : e.removed) shown_.erase(p);
-        };
-    }
-    void clearMarks() {
-        std::lock_guard lock(mutex_);
-        heardOutage_.reset();
-        cameBack_.reset();
-    }
-    std::optional<Clock::time_point> heardOutage() {
-        std::lock_guard lock(mutex_);
-        return heardOutage_;
-    }
-    std::optional<Clock::time_point> cameBack() {
-        std::lock_guard lock(mutex_);
-        return cameBack_;
-    }
-    bool unavailable() {
-        std::lock_guard lock(mutex_);
-        return unavailable_;
-    }
-    bool ended() {
-        std::lock_guard lock(mutex_);
-        return ended_;
-    }
-    std::map<QString, std::int64_t> shown() {
-        std::lock_guard lock(mutex_);
-        return shown_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<QString, std::int64_t> shown_;
-    bool unavailable_ = false, ended_ = false;
-    std::optional<Clock::time_point> heardOutage_, cameBack_;
-};
 
 struct WriteOutcome {
     int n = 0;
@@ -119,7 +69,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CloudBackend> reading(create(&options)), writing(create(&options)), checking(create(&options));
     for (auto* b : {reading.get(), writing.get(), checking.get()}) b->setIdToken("owner");
 
-    Listener listener;
+    test::WatchRecorder listener;
     reading->watch(WatchTarget{.query = QuerySpec{.collectionPath = "f"}}, listener.handler());
 
     std::mutex outcomesMutex;

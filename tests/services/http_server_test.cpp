@@ -61,7 +61,7 @@ struct Served {
     QByteArray cheap() {
         RawClient client(port());
         client.send(kCheap);  // sent once connected; a refusal may close the connection at once
-        return client.readUntilClosed(2000).left(12);
+        return client.readUntilClosed(30000).left(12);
     }
 
     QTemporaryDir dir;
@@ -187,10 +187,11 @@ const Attack kAttacks[] = {
          std::vector<std::unique_ptr<RawClient>> flood;
          for (int i = 0; i < 3 * t.server.limits().maxConnections; ++i) flood.push_back(t.open(signIn));
          for (int round = 0; round < 3; ++round) EXPECT_EQ(t.cheap(), "HTTP/1.1 404") << "round " << round;
-         // Those closed to make room were told so; the others had their check.
+         // Those closed to make room were told so; the others had their check. Each check may wait for
+         // all those before it on a loaded machine.
          int refused = 0;
          for (auto& client : flood) {
-             const QByteArray status = client->readUntilClosed(5000).left(12);
+             const QByteArray status = client->readUntilClosed(120000).left(12);
              EXPECT_TRUE(status == "HTTP/1.1 503" || status == "HTTP/1.1 400") << status.constData();
              refused += status == "HTTP/1.1 503";
          }

@@ -218,11 +218,14 @@ void HttpServer::admit(int descriptor) {
 }
 
 bool HttpServer::makeRoom() {
-    // One waiting for its answer counts like any other: otherwise slow requests (password checks)
-    // could fill the table and lock every other client out.
+    // A connection that has not sent a whole request goes first: its client has lost the least, while
+    // one waiting for its answer may have waited its turn for slow work (a password check). Those
+    // waiting go only when nothing else is left: otherwise slow requests could fill the table and lock
+    // every other client out.
     Handle idlest;
     for (const Handle& c : std::as_const(connections_))
-        if (!c->closing && (!idlest || c->lastActivity < idlest->lastActivity)) idlest = c;
+        if (!c->closing && (!idlest || std::pair(c->busy, c->lastActivity) < std::pair(idlest->busy, idlest->lastActivity)))
+            idlest = c;
     if (!idlest) return false;
     if (idlest->busy) refuse(idlest, 503, "the server is busy; try again shortly");
     else drop(idlest);

@@ -21,9 +21,9 @@ struct HttpLimits {
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
     int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
     int bodyTimeoutMs = 30000;              // a body must be whole this long after its head, or 408
-    // When the table is full, the idlest connection is closed to make room, one waiting for its answer
-    // as well (it gets 503). Connections whose last answer is going out are not counted; there may be
-    // as many of them again.
+    // When the table is full, the idlest connection that has not sent a whole request is closed to make
+    // room; only when every one is waiting for its answer does the idlest of those go (it gets 503).
+    // Connections whose last answer is going out are not counted; there may be as many of them again.
     int maxConnections = 256;
     // Answers the client has not taken yet; above this no further request is read from it.
     qint64 maxQueuedOutputBytes = 64 * 1024;

@@ -222,7 +222,7 @@ TEST_P(HttpServerAttacks, Fails) { GetParam().run(served); }
 INSTANTIATE_TEST_SUITE_P(Table, HttpServerAttacks, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
 
-TEST(HttpServer, AFullTableClosesItsIdlestConnectionEvenOneWaitingForItsAnswer) {
+TEST(HttpServer, AFullTableClosesItsIdlestConnectionOneWaitingForItsAnswerLast) {
     Served s([](services::HttpLimits& limits) { limits.maxConnections = 3; });
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 3; ++i) {
@@ -240,11 +240,27 @@ TEST(HttpServer, AFullTableClosesItsIdlestConnectionEvenOneWaitingForItsAnswer) 
     EXPECT_FALSE(idle[2]->closed());
 
     std::vector<std::unique_ptr<RawClient>> waiting;
-    for (int i = 0; i < 3; ++i) {
+    waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return s.server.held.size() == 1; }));
+    pause(20);
+    for (const int i : {2, 1}) {
+        idle[size_t(i)]->received.clear();
+        idle[size_t(i)]->send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(idle[size_t(i)]->readResponse().startsWith("HTTP/1.1 404 "));
+        pause(20);
+    }
+    // The one waiting for its answer is the idlest now; the idlest of those that are not goes first.
+    EXPECT_EQ(s.cheap(), "HTTP/1.1 404");
+    EXPECT_TRUE(waitUntil([&] { return idle[2]->closed(); }));
+    EXPECT_FALSE(waiting[0]->closed());
+    EXPECT_TRUE(s.server.held[0].wanted());
+
+    for (int i = 1; i < 3; ++i) {
         waiting.push_back(s.open("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
         ASSERT_TRUE(waitUntil([&] { return int(s.server.held.size()) == i + 1; }));
         pause(20);
     }
+    EXPECT_TRUE(waitUntil([&] { return idle[1]->closed(); }));
     // The one waiting longest is told to come back; its late answer goes nowhere.
     EXPECT_EQ(s.cheap(), "HTTP/1.1 404");
     const QByteArray evicted = waiting[0]->readUntilClosed(2000);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace palvo::services {
 
@@ -73,6 +74,12 @@ public:
 protected:
     // Called on the server's thread for each complete request.
     virtual void dispatch(const HttpRequest& request, Respond respond) = 0;
+    // Called when a request's head is whole, before its body is read (`head` has no body): an answer
+    // given here refuses the request at once, and the connection is closed without reading the body.
+    virtual std::optional<HttpReply> screen(const HttpRequest& head) {
+        Q_UNUSED(head);
+        return std::nullopt;
+    }
 
 private:
     struct Connection;
@@ -86,6 +93,7 @@ private:
     bool readBody(const Handle& c);
     void answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly);
     void refuse(const Handle& c, int status, const QString& message);
+    void refuse(const Handle& c, const HttpReply& reply);
     void abandon(const Handle& c);
     void finish(const Handle& c);
     void release(const Handle& c);

@@ -131,9 +131,10 @@ private:
             ++requests_;
         };
         const QDeadlineTimer deadline(maxSeconds * 1000);
+        auto going = [&] { return !stop_ && !deadline.hasExpired() && requests_ < maxRequests; };
         epoll_event events[256];
-        while (!stop_ && !deadline.hasExpired() && requests_ < maxRequests) {
-            while (open < connections && !stop_ && requests_ < maxRequests) connectOne();
+        while (going()) {
+            while (open < connections && going()) connectOne();
             const int n = ::epoll_wait(epoll, events, 256, 10);
             for (int i = 0; i < n; ++i) {
                 char sink[4096];

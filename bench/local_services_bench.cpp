@@ -3,7 +3,8 @@
 // longest stall of the starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive
 // from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
 // client's answers (one cheap request every 100 ms on a fresh connection) during slowloris, during
-// a flood of idle reconnecting sockets and during a flood of sign-ins, and a polite client's large
+// a flood of idle reconnecting sockets and during a flood of sign-ins (with a person signing in once a
+// second, who waits as each refusal asks, three tries at most), and a polite client's large
 // bodies (128 KiB every 100 ms) while others trickle theirs; and the process's resident memory above
 // idle under unread pipelining and under held large bodies.
 //
@@ -195,11 +196,10 @@ int connectTo(quint16 port, int timeoutMs = 1000) {
 
 const QByteArray kCheapRequest = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 
-// One request (answered 404) on a fresh connection: milliseconds until the whole answer was there, or -1.
-double requestMs(quint16 port, const QByteArray& request) {
-    const auto start = Clock::now();
-    const int fd = connectTo(port);
-    if (fd < 0) return -1;
+// One request on a fresh connection that the server closes after its answer: what came back.
+QByteArray exchange(quint16 port, const QByteArray& request, int timeoutMs = 1000) {
+    const int fd = connectTo(port, timeoutMs);
+    if (fd < 0) return {};
     QByteArray answer;
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         char chunk[4096];
@@ -207,8 +207,52 @@ double requestMs(quint16 port, const QByteArray& request) {
         while ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, n);
     }
     ::close(fd);
-    if (!answer.startsWith("HTTP/1.1 404 ")) return -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return answer;
+}
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// One request (answered 404) on a fresh connection: milliseconds until the whole answer was there, or -1.
+double requestMs(quint16 port, const QByteArray& request) {
+    const auto start = Clock::now();
+    if (!exchange(port, request).startsWith("HTTP/1.1 404 ")) return -1;
+    return msSince(start);
+}
+
+QByteArray signInRequest(const DeploymentSettings& s, const QByteArray& password, const QByteArray& ticket = {}) {
+    const QByteArray body = R"({"email":"admin@gym.test","password":")" + password + R"("})";
+    return "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
+           "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() + "\r\n" +
+           (ticket.isEmpty() ? QByteArray() : "Cookie: sign-in-ticket=" + ticket + "\r\n") +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+struct SignInOutcome {
+    bool in = false;
+    int tries = 0;
+    double ms = 0;
+};
+
+// A person signing in with the right password: after a 503, again once its Retry-After has passed, with
+// the cookie it handed out; three tries at most.
+SignInOutcome politeSignIn(quint16 port, const DeploymentSettings& s) {
+    const auto start = Clock::now();
+    QByteArray ticket;
+    SignInOutcome outcome;
+    while (outcome.tries < 3) {
+        ++outcome.tries;
+        const QByteArray answer = exchange(port, signInRequest(s, "correct horse", ticket), 60000);
+        if (answer.startsWith("HTTP/1.1 200 ")) {
+            outcome.in = true;
+            break;
+        }
+        const qsizetype retry = answer.indexOf("\r\nRetry-After: "), cookie = answer.indexOf("\r\nSet-Cookie: sign-in-ticket=");
+        if (!answer.startsWith("HTTP/1.1 503 ") || retry < 0) break;
+        ticket = cookie < 0 ? QByteArray() : answer.mid(cookie + 29, answer.indexOf(';', cookie) - cookie - 29);
+        std::this_thread::sleep_for(std::chrono::seconds(answer.mid(retry + 15, answer.indexOf("\r\n", retry + 2) - retry - 15).toInt()));
+    }
+    outcome.ms = msSince(start);
+    return outcome;
 }
 
 // The well-behaved client: one request every 100 ms for `seconds`; the latencies (-1: failed).
@@ -347,20 +391,38 @@ void BM_PoliteClientDuringSignInFlood(benchmark::State& state) {
     LocalDeployment deployment(s, dir.path());
     deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
     const quint16 port = portOf(deployment);
-    const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
-    const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
-                              "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() +
-                              "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + body;
+    const QByteArray signIn = signInRequest(s, "wrong");
     for (auto _ : state) {
         // 300 connections, each with a wrong-password sign-in; answered or refused, it comes again.
         Swarm flood(port, 300, [&](int fd, Clock::time_point) {
             ::send(fd, signIn.constData(), size_t(signIn.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         });
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Beside the cheap requests, a person signing in once a second.
+        std::vector<SignInOutcome> signIns;
+        std::thread person([&] {
+            const auto end = Clock::now() + std::chrono::seconds(kPoliteSeconds);
+            while (Clock::now() < end) {
+                signIns.push_back(politeSignIn(port, s));
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        });
         const std::vector<double> latencies = politeClient(port, kPoliteSeconds);
+        person.join();
         reportPolite(state, latencies);
         state.counters["attack_reconnects"] = flood.reconnects();
+        std::vector<double> ms;
+        int in = 0, tries = 0;
+        for (const SignInOutcome& o : signIns) {
+            in += o.in;
+            tries += o.tries;
+            if (o.in) ms.push_back(o.ms);
+        }
+        std::sort(ms.begin(), ms.end());
+        state.counters["sign_ins"] = double(signIns.size());
+        state.counters["signed_in_within_3_tries_pct"] = signIns.empty() ? 0 : 100.0 * in / double(signIns.size());
+        state.counters["sign_in_tries_mean"] = signIns.empty() ? 0 : double(tries) / double(signIns.size());
+        state.counters["sign_in_max_ms"] = ms.empty() ? -1 : ms.back();
         state.SetIterationTime(kPoliteSeconds);
     }
 }

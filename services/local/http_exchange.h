@@ -3,7 +3,9 @@
 #include "platform/value/value.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUrlQuery>
 #include <stdexcept>
@@ -25,6 +27,7 @@ struct HttpReply {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;  // beyond those the server writes itself
 };
 
 // Raised by a handler for input it refuses; the server turns it into a JSON reply with the status.

@@ -57,6 +57,7 @@ QByteArray responseBytes(const HttpReply& reply, bool close, bool headOnly) {
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     if (reply.status == 503) out += "Retry-After: 1\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     if (!headOnly) out += reply.body;
     return out;
@@ -104,6 +105,18 @@ bool parseHead(const QByteArray& text, Head& head) {
         head.headers.insert(name, value);
     }
     return true;
+}
+
+// The request without its body.
+HttpRequest requestOf(const Head& head) {
+    HttpRequest request;
+    request.method = head.method;
+    // Split by hand: read as a URL, a target such as "//host/x" would lose its first segment.
+    const qsizetype question = head.target.indexOf('?');
+    request.path = QString::fromLatin1(question < 0 ? head.target : head.target.left(question));
+    if (question >= 0) request.query = QUrlQuery(QString::fromLatin1(head.target.mid(question + 1)));
+    request.headers = head.headers;
+    return request;
 }
 
 }  // namespace
@@ -218,11 +231,14 @@ void HttpServer::admit(int descriptor) {
 }
 
 bool HttpServer::makeRoom() {
-    // One waiting for its answer counts like any other: otherwise slow requests (password checks)
-    // could fill the table and lock every other client out.
+    // A connection that has not sent a whole request goes first: its client has lost the least, while
+    // one waiting for its answer may have waited its turn for slow work (a password check). Those
+    // waiting go only when nothing else is left: otherwise slow requests could fill the table and lock
+    // every other client out.
     Handle idlest;
     for (const Handle& c : std::as_const(connections_))
-        if (!c->closing && (!idlest || c->lastActivity < idlest->lastActivity)) idlest = c;
+        if (!c->closing && (!idlest || std::pair(c->busy, c->lastActivity) < std::pair(idlest->busy, idlest->lastActivity)))
+            idlest = c;
     if (!idlest) return false;
     if (idlest->busy) refuse(idlest, 503, "the server is busy; try again shortly");
     else drop(idlest);
@@ -247,19 +263,16 @@ void HttpServer::serve(const Handle& c) {
     if (c->gone || c->busy || c->closing) return;
     // The client is not taking its answers: it waits on TCP until it does (see onWritten).
     if (c->io.queued() > limits_.maxQueuedOutputBytes) return;
-    if (!c->head && !readHead(c)) return;
+    if (!c->head) {
+        if (!readHead(c)) return;
+        if (const std::optional<HttpReply> refusal = screen(requestOf(*c->head))) return refuse(c, *refusal);
+    }
     if (!readBody(c)) return;
 
     const Head head = std::move(*c->head);
     c->head.reset();
     c->invited = false;
-    HttpRequest request;
-    request.method = head.method;
-    // Split by hand: read as a URL, a target such as "//host/x" would lose its first segment.
-    const qsizetype question = head.target.indexOf('?');
-    request.path = QString::fromLatin1(question < 0 ? head.target : head.target.left(question));
-    if (question >= 0) request.query = QUrlQuery(QString::fromLatin1(head.target.mid(question + 1)));
-    request.headers = head.headers;
+    HttpRequest request = requestOf(head);
     // The body keeps the buffer it arrived in: a large one is not copied.
     const qint64 total = c->bodyAt + c->length;
     QByteArray rest = c->in.size() > total ? c->in.sliced(total) : QByteArray();
@@ -389,12 +402,14 @@ void HttpServer::answer(const Handle& c, const HttpReply& reply, bool close, boo
     serveLater(c);
 }
 
-void HttpServer::refuse(const Handle& c, int status, const QString& message) {
+void HttpServer::refuse(const Handle& c, int status, const QString& message) { refuse(c, errorReply(status, message)); }
+
+void HttpServer::refuse(const Handle& c, const HttpReply& reply) {
     abandon(c);
     c->head.reset();
     c->in.clear();
     release(c);
-    c->io.send(responseBytes(errorReply(status, message), true, false));
+    c->io.send(responseBytes(reply, true, false));
     finish(c);
 }
 

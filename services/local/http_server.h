@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace palvo::services {
 
@@ -21,9 +22,9 @@ struct HttpLimits {
     int idleTimeoutMs = 30000;              // a connection that sends or takes nothing for this long is closed
     int headTimeoutMs = 10000;              // a head must be whole this long after its first byte, or 408
     int bodyTimeoutMs = 30000;              // a body must be whole this long after its head, or 408
-    // When the table is full, the idlest connection is closed to make room, one waiting for its answer
-    // as well (it gets 503). Connections whose last answer is going out are not counted; there may be
-    // as many of them again.
+    // When the table is full, the idlest connection that has not sent a whole request is closed to make
+    // room; only when every one is waiting for its answer does the idlest of those go (it gets 503).
+    // Connections whose last answer is going out are not counted; there may be as many of them again.
     int maxConnections = 256;
     // Answers the client has not taken yet; above this no further request is read from it.
     qint64 maxQueuedOutputBytes = 64 * 1024;
@@ -73,6 +74,12 @@ public:
 protected:
     // Called on the server's thread for each complete request.
     virtual void dispatch(const HttpRequest& request, Respond respond) = 0;
+    // Called when a request's head is whole, before its body is read (`head` has no body): an answer
+    // given here refuses the request at once, and the connection is closed without reading the body.
+    virtual std::optional<HttpReply> screen(const HttpRequest& head) {
+        Q_UNUSED(head);
+        return std::nullopt;
+    }
 
 private:
     struct Connection;
@@ -86,6 +93,7 @@ private:
     bool readBody(const Handle& c);
     void answer(const Handle& c, const HttpReply& reply, bool close, bool headOnly);
     void refuse(const Handle& c, int status, const QString& message);
+    void refuse(const Handle& c, const HttpReply& reply);
     void abandon(const Handle& c);
     void finish(const Handle& c);
     void release(const Handle& c);

@@ -45,6 +45,14 @@ HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& fai
     }
 }
 
+// The ticket a client brings back, from its cookie.
+QByteArray ticketOf(const HttpRequest& request) {
+    const QByteArray name = QByteArray(LocalServices::kTicketCookie) + '=';
+    for (const QByteArray& cookie : request.header("cookie").split(';'))
+        if (cookie.trimmed().startsWith(name)) return cookie.trimmed().mid(name.size());
+    return {};
+}
+
 }  // namespace
 
 LocalServices::LocalServices(ServiceConfig config, ServiceStore& store, QObject* parent)
@@ -73,7 +81,11 @@ LocalServices::~LocalServices() {
     passwordChecks_.waitForDone();
 }
 
-int LocalServices::passwordCheckLimit() const { return passwordChecks_.maxThreadCount() * kWaitingChecksPerThread; }
+int LocalServices::passwordCheckLimit() const {
+    // Never more than half the connection table, so that sign-ins waiting for their check are not
+    // closed to make room while others are left.
+    return std::min(passwordChecks_.maxThreadCount() * kWaitingChecksPerThread, std::max(1, limits().maxConnections / 2));
+}
 
 void LocalServices::addRoute(const QByteArray& method, const QString& path, Handler handler) {
     routes_.append(Route{method, path, std::move(handler)});
@@ -137,11 +149,34 @@ void LocalServices::dispatch(const HttpRequest& request, Respond respond) {
     respond(handle(request));
 }
 
+std::optional<HttpReply> LocalServices::screen(const HttpRequest& head) {
+    // Refused before the body is read, so that a flood costs as little as it can.
+    if (head.method != "POST" || head.path != kSignInPath || hasRoomFor(ticketOf(head))) return std::nullopt;
+    return tooManySignIns();
+}
+
+bool LocalServices::hasRoomFor(const QByteArray& ticket) {
+    // Those whose client left or was closed to make room hold no place.
+    const auto gone = [](const PendingCheck& check) { return !check.respond.wanted(); };
+    std::erase_if(byTicket_, gone);
+    std::erase_if(byArrival_, gone);
+    if (pendingPasswordChecks() < passwordCheckLimit()) return true;
+    return !byArrival_.empty() && tickets_.due(ticket);
+}
+
+HttpReply LocalServices::tooManySignIns() {
+    HttpReply reply =
+        jsonReply(ValueMap{{"success", false}, {"message", "too many sign-ins at once; try again shortly"}}, 503);
+    reply.headers.append({"Set-Cookie", QByteArray(kTicketCookie) + '=' + tickets_.issue() + "; Max-Age=" +
+                                            QByteArray::number(SignInTickets::kDueAfterSeconds + SignInTickets::kValidSeconds) +
+                                            "; Path=" + kSignInPath.toLatin1() + "; HttpOnly"});
+    return reply;
+}
+
 void LocalServices::signIn(const HttpRequest& request, Respond respond) {
-    // Refused before anything is read, so that a flood costs as little as it can.
-    if (pendingChecks_ >= passwordCheckLimit())
-        return respond(jsonReply(ValueMap{{"success", false}, {"message", "too many sign-ins at once; try again shortly"}},
-                                 503));
+    // The body may have taken a while; the checks may have filled up meanwhile.
+    const QByteArray ticket = ticketOf(request);
+    if (!hasRoomFor(ticket)) return respond(tooManySignIns());
     ServiceContext context{config_, store_};
     SignInAttempt attempt;
     try {
@@ -149,24 +184,47 @@ void LocalServices::signIn(const HttpRequest& request, Respond respond) {
     } catch (...) {
         return respond(failureReply(request, std::current_exception()));
     }
-    ++pendingChecks_;
-    passwordChecks_.start([this, request, attempt, respond = std::move(respond)] {
-        // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
-        static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
-        Q_UNUSED(yielding);
+    const bool ticketed = tickets_.take(ticket);
+    if (pendingPasswordChecks() >= passwordCheckLimit()) {
+        // Only one that waited as asked gets here: the latest that did not wait gives way, and comes
+        // back with a ticket of its own.
+        byArrival_.back().respond(tooManySignIns());
+        byArrival_.pop_back();
+    }
+    (ticketed ? byTicket_ : byArrival_).push_back(PendingCheck{request, std::move(attempt), std::move(respond)});
+    startChecks();
+}
+
+// As many checks run as the pool has threads; the rest wait here, in order, rather than in the pool,
+// so that one that came back with a ticket can go first.
+void LocalServices::startChecks() {
+    while (running_ < passwordChecks_.maxThreadCount() && !(byTicket_.empty() && byArrival_.empty())) {
+        std::deque<PendingCheck>& line = byTicket_.empty() ? byArrival_ : byTicket_;
+        PendingCheck check = std::move(line.front());
+        line.pop_front();
         // A client that left, or was closed to make room, costs no check.
-        const bool matches = respond.wanted() && passwordMatches(attempt);
-        QMetaObject::invokeMethod(this, [this, request, attempt, matches, respond] {
-            --pendingChecks_;
-            if (!respond.wanted()) return;
-            ServiceContext context{config_, store_};
-            try {
-                respond(finishSignIn(attempt, matches, context));
-            } catch (...) {
-                respond(failureReply(request, std::current_exception()));
-            }
-        }, Qt::QueuedConnection);
-    });
+        if (!check.respond.wanted()) continue;
+        ++running_;
+        passwordChecks_.start([this, check = std::move(check)] {
+            // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
+            static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
+            Q_UNUSED(yielding);
+            const bool matches = check.respond.wanted() && checkPassword(check.attempt);
+            QMetaObject::invokeMethod(this, [this, check, matches] { finishCheck(check, matches); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void LocalServices::finishCheck(const PendingCheck& check, bool matches) {
+    --running_;
+    startChecks();
+    if (!check.respond.wanted()) return;
+    ServiceContext context{config_, store_};
+    try {
+        check.respond(finishSignIn(check.attempt, matches, context));
+    } catch (...) {
+        check.respond(failureReply(check.request, std::current_exception()));
+    }
 }
 
 }  // namespace palvo::services

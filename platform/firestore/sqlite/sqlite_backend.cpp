@@ -3,6 +3,7 @@
 #include "platform/clock/clock.h"
 #include "platform/firestore/sqlite/index_entries.h"
 #include "platform/firestore/sqlite/query_plan.h"
+#include "platform/firestore/sqlite/write_fault.h"
 #include "platform/value/json_codec.h"
 
 #include <QDir>
@@ -180,7 +181,16 @@ void SqliteBackend::fail(const QString& what, int rc) const {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: throw FirestoreError(Code::DataLoss, "the document store is damaged or not a database: " + message);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case SQLITE_LOCKED: throw FirestoreError(Code::Unavailable, message);
+    }
+    // The machine's state, which the user can mend, told in the same words as the services' own store.
+    switch (const auto fault = firestore::writeFaultOf(db_, rc)) {
+    case firestore::WriteFault::DiskFull:
+        throw FirestoreError(Code::ResourceExhausted, firestore::writeFaultMessage(path_, fault));
+    case firestore::WriteFault::ReadOnly: throw FirestoreError(Code::Unavailable, firestore::writeFaultMessage(path_, fault));
+    case firestore::WriteFault::Other: break;
+    }
+    switch (rc & 0xff) {
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_FULL:

@@ -22,11 +22,13 @@ const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
 // A check takes about a tenth of a second: this many per thread wait under a second.
 constexpr int kWaitingChecksPerThread = 8;
 
+// The store's refusal of what the request carried (a value too large, say) is the caller's to mend.
 // ResourceExhausted is the embedded document store's full disk (or, when the services run on the
 // cloud database, its quota: no fault of the request either).
 int statusOf(FirestoreError::Code code) {
     using Code = FirestoreError::Code;
     switch (code) {
+    case Code::InvalidArgument: return 400;
     case Code::ResourceExhausted: return 507;
     case Code::Unavailable: return 503;
     default: return 500;

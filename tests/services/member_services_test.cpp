@@ -282,6 +282,15 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
         EXPECT_EQ(reply.status, c.status) << c.name;
         EXPECT_EQ(reply.map(), (ValueMap{{"error", c.error}})) << c.name << " " << reply.body.constData();
     }
+    // Texts the store cannot hold in one document: the store's refusal of the caller's data.
+    for (const char* key : {"subscriptionCode", "subscriptionTitle", "userName"}) {
+        const HttpResult reply = services.post(kPaymentPath, toJson(with(paymentBody(), key, QString(1100000, 'x'))), kPaymentBearer);
+        EXPECT_EQ(reply.status, 400) << key;
+        const ValueMap answer = reply.map();
+        const Value* error = answer.find("error");
+        EXPECT_TRUE(error && error->isString() && error->toString().endsWith("more than the 1,048,576 a document may hold"))
+            << key << " " << reply.body.left(300).constData();
+    }
     EXPECT_EQ(documents->getDocument("users/u-anna"), stored);
     EXPECT_TRUE(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics").empty());
     EXPECT_EQ(services.get(kPaymentPath, kPaymentBearer).status, 405);

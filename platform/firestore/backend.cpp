@@ -340,7 +340,9 @@ std::optional<Value> transformed(const Value* current, const FieldValue& t, Time
     case FieldValue::Kind::ServerTimestamp: return storedForm(Value(now));
     case FieldValue::Kind::Increment: return incremented(current, t.operand());
     case FieldValue::Kind::ArrayUnion:
-        return storedForm(Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{}, t.elements())));
+        // Compared as stored: an operand finer than the stored timestamps finds its element already there.
+        return Value(unionOf(current && current->isArray() ? current->toArray() : ValueArray{},
+                             storedForm(Value(t.elements())).toArray()));
     case FieldValue::Kind::ArrayRemove: {
         // Compared as stored: an operand finer than the stored timestamps still finds its element.
         const Value removed = storedForm(Value(t.elements()));

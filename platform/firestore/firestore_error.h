@@ -29,9 +29,11 @@ public:
     };
 
     FirestoreError(Code code, const QString& message)
-        : std::runtime_error(QString("%1: %2").arg(codeName(code), message).toStdString()), code_(code) {}
+        : std::runtime_error(QString("%1: %2").arg(codeName(code), message).toStdString()), code_(code), message_(message) {}
 
     Code code() const { return code_; }
+    // what() without the code's name in front: the words a person is shown.
+    const QString& message() const { return message_; }
 
     static QString codeName(Code code) {
         switch (code) {
@@ -55,6 +57,7 @@ public:
 
 private:
     Code code_;
+    QString message_;
 };
 
 }  // namespace palvo

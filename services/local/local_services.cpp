@@ -22,6 +22,19 @@ const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
 // A check takes about a tenth of a second: this many per thread wait under a second.
 constexpr int kWaitingChecksPerThread = 8;
 
+// The store's refusal of what the request carried (a value too large, say) is the caller's to mend.
+// ResourceExhausted is the embedded document store's full disk (or, when the services run on the
+// cloud database, its quota: no fault of the request either).
+int statusOf(FirestoreError::Code code) {
+    using Code = FirestoreError::Code;
+    switch (code) {
+    case Code::InvalidArgument: return 400;
+    case Code::ResourceExhausted: return 507;
+    case Code::Unavailable: return 503;
+    default: return 500;
+    }
+}
+
 HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -36,8 +49,7 @@ HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& fai
         return jsonReply(plainError(QString::fromUtf8(error.what())), status);
     } catch (const FirestoreError& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
-        return jsonReply(plainError(QString::fromUtf8(error.what())),
-                         error.code() == FirestoreError::Code::Unavailable ? 503 : 500);
+        return jsonReply(plainError(error.message()), statusOf(error.code()));
     } catch (const std::exception& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
                  error.what());

@@ -128,7 +128,7 @@ Payment readPayment(const ValueMap& body) {
         firestore::checkSegment(p.uid, "\"uid\"");
         firestore::checkSegment(p.gymName, "\"gymName\"");
     } catch (const FirestoreError& error) {
-        throw HttpError(400, failure(QString::fromUtf8(error.what()).section(": ", 1)));  // without the code
+        throw HttpError(400, failure(error.message()));
     }
     if (p.transactionType != "Cash" && p.transactionType != "Card")
         throw HttpError(400, failure("\"transactionType\" must be \"Cash\" or \"Card\""));

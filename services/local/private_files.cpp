@@ -16,12 +16,9 @@ namespace {
 
 StoreError failed(const QString& path, const char* what) {
     const int error = errno;
-    const StoreError::Cause cause = error == ENOSPC || error == EDQUOT ? StoreError::Cause::DiskFull
-                                    : error == EROFS || error == EACCES || error == EPERM ? StoreError::Cause::ReadOnly
-                                                                                          : StoreError::Cause::Other;
     return StoreError(std::string("cannot ") + what + " " + path.toStdString() + ": " + std::strerror(error) +
                           "; nothing was changed.",
-                      cause);
+                      firestore::writeFaultOfErrno(error));
 }
 
 void narrow(const QString& path, mode_t wanted) {

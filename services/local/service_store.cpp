@@ -8,7 +8,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
-#include <cerrno>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -37,59 +36,17 @@ bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 
 QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
 
-// Whether SQLite's file layer may write the store's file and create files beside it.
-bool writable(sqlite3* db, const char* file) {
-    sqlite3_vfs* vfs = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs) return true;
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    for (const char* path : {file, folder.constData()}) {
-        int ok = 1;
-        if (vfs->xAccess(vfs, path, SQLITE_ACCESS_READWRITE, &ok) == SQLITE_OK && !ok) return false;
-    }
-    return true;
-}
-
-// SQLite reports a full disk as SQLITE_FULL, or as an I/O error; a read-only file system as an I/O
-// error whose system error is not always kept, so the files are asked.
-StoreError::Cause causeOf(sqlite3* db, int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_FULL: return StoreError::Cause::DiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM: return StoreError::Cause::ReadOnly;
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: {
-        if (!db) break;
-        const int error = sqlite3_system_errno(db);
-        if (error == ENOSPC || error == EDQUOT) return StoreError::Cause::DiskFull;
-        if (error == EROFS || error == EACCES || error == EPERM) return StoreError::Cause::ReadOnly;
-        const char* file = sqlite3_db_filename(db, "main");
-        if (file && *file && !writable(db, file)) return StoreError::Cause::ReadOnly;
-    }
-    }
-    return StoreError::Cause::Other;
-}
-
 // What is wrong with the machine when that is the cause, else `otherwise`.
-StoreError problemWith(const std::string& file, StoreError::Cause cause, const std::string& otherwise) {
-    switch (cause) {
-    case StoreError::Cause::DiskFull:
-        return StoreError(file + " cannot be written: no space is left on the disk; nothing was changed."
-                                 " Free some space, then try again.",
-                          StoreError::Cause::DiskFull);
-    case StoreError::Cause::ReadOnly:
-        return StoreError(file + " cannot be written: the file or its folder is read-only; nothing was changed."
-                                 " Make both writable for this user, or use another data folder (PALVO_DATA_DIR).",
-                          StoreError::Cause::ReadOnly);
-    case StoreError::Cause::Other: break;
-    }
-    return StoreError(otherwise);
+StoreError problemWith(const QString& file, StoreError::Cause cause, const std::string& otherwise) {
+    if (cause == StoreError::Cause::Other) return StoreError(otherwise);
+    return StoreError(firestore::writeFaultMessage(file, cause).toStdString(), cause);
 }
 
 // The error of a failed SQLite call. A statement or transaction that fails leaves the file as it was.
 StoreError failure(sqlite3* db, int rc, const std::string& otherwise) {
     const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
-    const std::string file = name && *name ? quoted(QString::fromUtf8(name)).toStdString() : "the services' store";
-    return problemWith(file, causeOf(db, rc), otherwise);
+    if (!name || !*name) return StoreError(otherwise);
+    return problemWith(QString::fromUtf8(name), firestore::writeFaultOf(db, rc), otherwise);
 }
 
 // A prepared statement that binds Qt values and finalises itself.
@@ -204,7 +161,7 @@ ServiceStore::ServiceStore(const QString& dataDir) {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw problemWith(quoted(path).toStdString(), StoreError::Cause::ReadOnly, {});
+        throw problemWith(path, StoreError::Cause::ReadOnly, {});
     }
     sqlite3_busy_timeout(db_, 5000);
     const QDeadlineTimer deadline(20000);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/firestore/sqlite/write_fault.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -15,7 +17,7 @@ class StoreError : public std::runtime_error {
 public:
     // What the services answer for it: a full disk and a store that cannot be written are the
     // machine's state, not a fault of the request or of the file.
-    enum class Cause { Other, DiskFull, ReadOnly };
+    using Cause = firestore::WriteFault;
     explicit StoreError(const std::string& message, Cause cause = Cause::Other)
         : std::runtime_error(message), cause_(cause) {}
     Cause cause() const { return cause_; }

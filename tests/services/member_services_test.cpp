@@ -282,31 +282,53 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
         EXPECT_EQ(reply.status, c.status) << c.name;
         EXPECT_EQ(reply.map(), (ValueMap{{"error", c.error}})) << c.name << " " << reply.body.constData();
     }
+    // Texts the store cannot hold in one document: the store's refusal of the caller's data.
+    for (const char* key : {"subscriptionCode", "subscriptionTitle", "userName"}) {
+        const HttpResult reply = services.post(kPaymentPath, toJson(with(paymentBody(), key, QString(1100000, 'x'))), kPaymentBearer);
+        EXPECT_EQ(reply.status, 400) << key;
+        const ValueMap answer = reply.map();
+        const Value* error = answer.find("error");
+        EXPECT_TRUE(error && error->isString() && error->toString().endsWith("more than the 1,048,576 a document may hold"))
+            << key << " " << reply.body.left(300).constData();
+    }
     EXPECT_EQ(documents->getDocument("users/u-anna"), stored);
     EXPECT_TRUE(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics").empty());
     EXPECT_EQ(services.get(kPaymentPath, kPaymentBearer).status, 405);
 }
 
-TEST(MemberServicesOnDisk, APaymentOnAFullDiskIsAnsweredWithTheStoresError) {
+// Told as the services' own store tells it: the machine's state, what to do, and that nothing changed.
+TEST(MemberServicesOnDisk, APaymentOnAFullDiskOrAReadOnlyStoreSaysWhyAndChangesNothing) {
     clock::setFixed(kNow);
     QTemporaryDir dir;
     ServicesFixture services;
-    const std::shared_ptr<SqliteBackend> documents = SqliteBackend::open(dir.filePath("firestore.sqlite"));
+    const QString file = dir.filePath("firestore.sqlite");
+    const std::shared_ptr<SqliteBackend> documents = SqliteBackend::open(file);
     services::addMemberRoutes(*services.server, testServiceConfig(), *documents);
     documents->commit({Write{Write::Kind::Set, "users/u-anna",
                              WriteData(ValueMap{{"gym_subscriptions", ValueArray{gymEntry(7, "Gym Seven", 4)}}})},
                        Write{Write::Kind::Set, "gyms/Gym Seven", WriteData(ValueMap{{"name", "Gym Seven"}, {"code", 7}})}});
     const std::optional<ValueMap> before = documents->getDocument("users/u-anna");
-    HttpResult reply;
-    {
-        const DiskFault fault(DiskFault::Kind::Full);
-        reply = services.post(kPaymentPath, toJson(with(paymentBody(), "isPaymentOnlyForThisGym", true)), kPaymentBearer);
+    struct Case {
+        DiskFault::Kind kind;
+        int status;
+        QString says;
+    };
+    for (const Case& c : {Case{DiskFault::Kind::Full, 507,
+                               "\"" + file + "\" cannot be written: no space is left on the disk; nothing was changed."
+                               " Free some space, then try again."},
+                          Case{DiskFault::Kind::ReadOnly, 503,
+                               "\"" + file + "\" cannot be written: the file or its folder is read-only; nothing was changed."
+                               " Make both writable for this user, or use another data folder (PALVO_DATA_DIR)."}}) {
+        SCOPED_TRACE(c.status);
+        HttpResult reply;
+        {
+            const DiskFault fault(c.kind);
+            reply = services.post(kPaymentPath, toJson(with(paymentBody(), "isPaymentOnlyForThisGym", true)), kPaymentBearer);
+        }
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        EXPECT_EQ(reply.map(), (ValueMap{{"error", c.says}})) << reply.body.constData();
+        EXPECT_EQ(documents->getDocument("users/u-anna"), before);
     }
-    EXPECT_EQ(reply.status, 503) << reply.body.constData();
-    const ValueMap answer = reply.map();
-    const Value* error = answer.find("error");
-    EXPECT_TRUE(error && error->isString() && error->toString().contains("disk is full")) << reply.body.constData();
-    EXPECT_EQ(documents->getDocument("users/u-anna"), before);
     clock::reset();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/clock/clock.h"
 #include "platform/firestore/sqlite/index_entries.h"
 #include "platform/firestore/sqlite/query_plan.h"
+#include "platform/firestore/sqlite/write_fault.h"
 #include "platform/value/json_codec.h"
 
 #include <QDir>
@@ -180,7 +181,16 @@ void SqliteBackend::fail(const QString& what, int rc) const {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: throw FirestoreError(Code::DataLoss, "the document store is damaged or not a database: " + message);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case SQLITE_LOCKED: throw FirestoreError(Code::Unavailable, message);
+    }
+    // The machine's state, which the user can mend, told in the same words as the services' own store.
+    switch (const auto fault = firestore::writeFaultOf(db_, rc)) {
+    case firestore::WriteFault::DiskFull:
+        throw FirestoreError(Code::ResourceExhausted, firestore::writeFaultMessage(path_, fault));
+    case firestore::WriteFault::ReadOnly: throw FirestoreError(Code::Unavailable, firestore::writeFaultMessage(path_, fault));
+    case firestore::WriteFault::Other: break;
+    }
+    switch (rc & 0xff) {
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_FULL:
@@ -609,17 +619,22 @@ firestore::TargetReading SqliteBackend::readTarget(const WatchTarget& target) {
     return reading;
 }
 
-std::optional<StoredDocument> SqliteBackend::readDocument(const QString& path) {
+std::optional<StoredDocument> SqliteBackend::readDocument(const QString& path, bool* undecodable) {
     auto* stmt = prepare("SELECT data, update_time FROM documents WHERE path = ?1");
     Reset reset{stmt};
     bindText(stmt, 1, path);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) fail("cannot read " + path, rc);
-    return StoredDocument{path,
-                          decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
-                                         sqlite3_column_bytes(stmt, 0)),
-                          timestampOfMicros(sqlite3_column_int64(stmt, 1))};
+    StoredDocument doc{path, {}, timestampOfMicros(sqlite3_column_int64(stmt, 1))};
+    try {
+        doc.data = decodeDocument(path, reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    } catch (const FirestoreError&) {
+        if (!undecodable) throw;
+        *undecodable = true;
+        return std::nullopt;
+    }
+    return doc;
 }
 
 std::optional<ValueMap> SqliteBackend::getDocument(const QString& path) {
@@ -825,10 +840,14 @@ SqliteBackend::Applied SqliteBackend::applyWrites(const std::vector<Write>& writ
     std::int64_t time = 0;  // read when the first document changes
     for (const auto& w : writes) {
         if (w.kind == Write::Kind::Verify) continue;
-        auto stored = readDocument(w.path);
+        // A set or a delete needs nothing of the stored contents, so a document that cannot be decoded
+        // can still be replaced or removed; an update or a merge would build on them and fails.
+        bool undecodable = false;
+        const bool replaces = w.kind == Write::Kind::Set || w.kind == Write::Kind::Delete;
+        auto stored = readDocument(w.path, replaces ? &undecodable : nullptr);
         const auto before = stored ? std::optional<ValueMap>(std::move(stored->data)) : std::nullopt;
         const auto after = firestore::applyWrite(before, w, now);
-        if (before == after) continue;  // the database keeps the update time of an unchanged document
+        if (before == after && !undecodable) continue;  // the database keeps the update time of an unchanged document
         if (!time) {
             auto* clockRow = prepare("SELECT last FROM commit_clock");
             Reset reset{clockRow};
@@ -859,6 +878,15 @@ SqliteBackend::Applied SqliteBackend::applyWrites(const std::vector<Write>& writ
             bindText(stmt, 1, w.path);
             const int rc = sqlite3_step(stmt);
             if (rc != SQLITE_DONE) fail("cannot delete " + w.path, rc);
+        }
+        if (undecodable) {
+            // Its entries cannot be told from its contents: all of them go.
+            auto* stmt = prepare("DELETE FROM entries WHERE parent = ?1 AND id = ?2");
+            Reset reset{stmt};
+            bindText(stmt, 1, firestore::collectionPathOf(w.path));
+            bindText(stmt, 2, firestore::idOf(w.path));
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) fail("cannot index " + w.path, rc);
         }
         writeEntries(w.path, before, after);
         auto* log = prepare("INSERT INTO changes (path) VALUES (?1)");

@@ -81,7 +81,8 @@ private:
     [[noreturn]] void fail(const QString& what, int rc) const;
     void exec(const char* sql);
     std::int64_t queryInt(const char* sql);
-    std::optional<StoredDocument> readDocument(const QString& path);
+    // With `undecodable` given, a row that cannot be decoded reads as no document and sets it.
+    std::optional<StoredDocument> readDocument(const QString& path, bool* undecodable = nullptr);
     std::optional<Timestamp> readUpdateTime(const QString& path);
     // The rows' documents; one that cannot be decoded is left out and logged, so that it does not
     // take its collection's queries and listeners down with it.

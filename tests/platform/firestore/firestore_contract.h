@@ -544,6 +544,8 @@ TEST_P(FirestoreContract, OperandsOfTransformsAndFiltersAreCutToMicrosecondsLike
     EXPECT_EQ(ids(read(t.where("at", FilterOp::LessThan, finer))), QStringList());
     await(db->doc("t/1").update({{"l", FieldValue::arrayRemove({finer})}}));
     EXPECT_TRUE(read("t/1").get("l") == Value(ValueArray{Timestamp{8, 0}}));
+    await(db->doc("t/1").update({{"l", FieldValue::arrayUnion({Timestamp{8, 999}, finer, fine})}}));
+    EXPECT_TRUE(read("t/1").get("l") == Value(ValueArray{Timestamp{8, 0}, Timestamp{1700000000, 123456000}}));
 }
 
 // ---------------------------------------------------------------- bad input

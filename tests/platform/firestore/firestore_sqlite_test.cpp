@@ -42,6 +42,37 @@ FirestoreError::Code openError(const QString& path, std::string* message = nullp
     return FirestoreError::Code::Internal;
 }
 
+// Stores at `path` what the store cannot decode (a map 300 deep that an older console stored, say),
+// as another process leaves it: the row and its entry in the change log; its index entries stay.
+void storeUndecodable(const QString& file, const QString& path) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
+    const QByteArray deep = R"({"n":2,"open":true,"f":)" + QByteArray(R"({"a":)").repeated(300) + "1" + QByteArray("}").repeated(301);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE documents SET data = ?1 WHERE path = ?2", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, deep.constData(), int(deep.size()), SQLITE_TRANSIENT);
+    const QByteArray utf8 = path.toUtf8();
+    sqlite3_bind_text(stmt, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(raw);
+    EXPECT_EQ(sqlite3_changes(raw), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(raw, "INSERT INTO changes (path) VALUES (?1)", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(raw);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+}
+
+FirestoreError::Code errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const FirestoreError& e) {
+        return e.code();
+    }
+    return FirestoreError::Code::Internal;
+}
+
 }  // namespace
 
 TEST(SqliteBackend, AcknowledgedWritesSurviveReopeningLosslessly) {
@@ -232,18 +263,7 @@ TEST(SqliteBackend, AnUndecodableDocumentIsLeftOutOfItsCollectionsQueriesAndList
     });
     ASSERT_TRUE(waitUntil([&] { return before.size() == 1; }));
 
-    // As another process leaves it: the row and its entry in the change log; its index entries stay.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_busy_timeout(raw, 5000);
-    const QByteArray deep = R"({"n":2,"open":true,"f":)" + QByteArray(R"({"a":)").repeated(300) + "1" + QByteArray("}").repeated(301);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw, "UPDATE documents SET data = ?1 WHERE path = 'gyms/g2'", -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, deep.constData(), int(deep.size()), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(raw);
-    sqlite3_finalize(stmt);
-    ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO changes (path) VALUES ('gyms/g2')", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+    storeUndecodable(file, "gyms/g2");
 
     const QStringList rest{"g1", "g3", "g4"};
     auto ids = [](const QuerySnapshot& s) {
@@ -272,6 +292,45 @@ TEST(SqliteBackend, AnUndecodableDocumentIsLeftOutOfItsCollectionsQueriesAndList
     } catch (const FirestoreError& e) {
         EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss) << e.what();
     }
+}
+
+// A set or a delete needs nothing of what the document held, so a damaged one can be replaced or
+// removed without editing the file; an update or a merge would build on it and is refused.
+TEST(SqliteBackend, AnUndecodableDocumentCanBeReplacedOrDeletedButNotUpdatedOrMerged) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/firestore.sqlite";
+    Firestore db(SqliteBackend::open(file));
+    for (int i = 1; i <= 3; ++i) await(db.doc(QString("gyms/g%1").arg(i)).set({{"n", i}, {"open", true}}));
+    storeUndecodable(file, "gyms/g1");
+    storeUndecodable(file, "gyms/g2");
+    auto g1 = db.doc("gyms/g1");
+    EXPECT_EQ(errorOf([&] { await(g1.update({{"n", 5}})); }), FirestoreError::Code::DataLoss);
+    EXPECT_EQ(errorOf([&] { await(g1.set({{"n", 5}}, SetOptions::mergeAll())); }), FirestoreError::Code::DataLoss);
+    EXPECT_EQ(errorOf([&] { await(g1.get()); }), FirestoreError::Code::DataLoss);
+
+    auto ids = [](const QuerySnapshot& s) {
+        QStringList out;
+        for (const auto& d : s.docs()) out << d.id();
+        return out;
+    };
+    auto gyms = db.collection("gyms");
+    std::vector<QuerySnapshot> seen;
+    auto listening = gyms.onSnapshot([&](const QuerySnapshot& s, const auto& error) {
+        if (!error) seen.push_back(s);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty() && ids(seen.back()) == QStringList({"g3"}); }));
+    await(g1.set({{"n", 10}}));
+    await(db.doc("gyms/g2").remove());
+    EXPECT_TRUE((await(g1.get()).data() == ValueMap{{"n", 10}}));
+    EXPECT_FALSE(await(db.doc("gyms/g2").get()).exists());
+    ASSERT_TRUE(waitUntil([&] { return ids(seen.back()) == QStringList({"g1", "g3"}); })) << ids(seen.back()).join(',').toStdString();
+    // Queries run over the index entries: the ones the damaged rows left behind are gone with them.
+    EXPECT_EQ(ids(await(gyms.where("open", true).get())), QStringList({"g3"}));
+    EXPECT_EQ(ids(await(gyms.where("n", FilterOp::LessThan, 3).get())), QStringList());
+    EXPECT_EQ(ids(await(gyms.where("n", 10).get())), QStringList({"g1"}));
+    EXPECT_EQ(ids(await(gyms.orderBy("n").get())), QStringList({"g3", "g1"}));
+    await(g1.update({{"n", 11}}));
+    EXPECT_TRUE((await(g1.get()).data() == ValueMap{{"n", 11}}));
 }
 
 TEST(SqliteBackend, TwoProcessesCommittingConflictingTransactionsLoseNoUpdate) {

@@ -105,15 +105,23 @@ TEST_F(PaymentAndCheckInTest, NothingIsRecordedForAPastPeriodOrAnUnusableReply) 
     EXPECT_EQ(read("users/m-ana"), before);
     EXPECT_EQ(sales(), 0u);
 
-    // The service refuses (the member left the gym meanwhile): the busy flag clears, the panel stays.
+    // The service refuses (the member left the gym meanwhile): the busy flag clears, the panel stays,
+    // and the notice says what the service said.
     store("users/m-ana", memberDoc("m-ana", "Ana Pop", ValueArray{entryFor(kSecondGym, 2, kToday)}, ValueArray{2}));
     state().selectedDates.set({midnight(0), midnight(30)});
     clock::advance(3000);  // the first notice has gone
     await(payGold());
     EXPECT_FALSE(state().isUpdatingPayment.value());
     EXPECT_EQ(state().memberPageIndex.value(), 2);
-    EXPECT_EQ(shownNotice(), "Error / The payment could not be recorded.");
+    EXPECT_EQ(shownNotice(), "Error / the member is not enrolled in this gym");
     EXPECT_EQ(sales(), 0u);
+
+    // No service at all: nothing to quote.
+    services.reset();
+    clock::advance(3000);
+    await(payGold());
+    EXPECT_FALSE(state().isUpdatingPayment.value());
+    EXPECT_EQ(shownNotice(), "Error / The payment could not be recorded.");
 }
 
 TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {

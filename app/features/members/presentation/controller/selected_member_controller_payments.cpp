@@ -66,10 +66,13 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     state_->isUpdatingPayment.set(true);
     QPointer<SelectedMemberController> self(this);
     bool recorded = false;
+    QString refusal;  // the service's own words for why, when it gave them (a full disk, say)
     try {
         const palvo::ValueMap reply = co_await _updatePaymentRepository->updatePayment(payment);
         if (!self) co_return;
         recorded = isPaymentRecorded(reply, payment.uid);
+        if (const palvo::Value* error = reply.find(QStringLiteral("error")); error && error->isString())
+            refusal = error->toString();
         if (recorded) {
             const palvo::ValueMap current = reply.find(QStringLiteral("gymSubscriptionsUpdated"))
                                                 ->toMap().find(QStringLiteral("currentUserSubscription"))->toMap();
@@ -89,8 +92,9 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
         // The panel stays open with the choice made, so the administrator can try again.
         const palvo::AppLocalizations& t = palvo::appLocalizations();
         palvo::raiseNotice(palvo::SnackbarType::error, t.error_text(),
-                           t.pick(QStringLiteral("The payment could not be recorded."),
-                                  QStringLiteral("Plata nu a putut fi înregistrată.")));
+                           !refusal.isEmpty() ? refusal
+                                              : t.pick(QStringLiteral("The payment could not be recorded."),
+                                                       QStringLiteral("Plata nu a putut fi înregistrată.")));
         co_return;
     }
     state_->isExtendPayment.set(false);

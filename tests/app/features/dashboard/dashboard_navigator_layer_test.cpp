@@ -3,6 +3,7 @@
 
 #include "app/components/common_pages/admin_not_accepted_view.h"
 #include "app/components/cards/statistics_card_view.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
@@ -196,8 +197,8 @@ TEST_F(DashboardScreenTest, TheDateLabelIsTodaysPrettyDate) {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     signIn("Alpha");
     show();
-    ASSERT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("today") != nullptr; }));
-    EXPECT_EQ(layer->findChild<QLabel*>("today")->text(), "March 14th, 2024");
+    ASSERT_TRUE(waitUntil([&] { return layer->findChild<ElidedLabel*>("today") != nullptr; }));
+    EXPECT_EQ(layer->findChild<ElidedLabel*>("today")->text(), "March 14th, 2024");
     QLocale::setDefault(previous);
 }
 

@@ -1,10 +1,10 @@
 // The module palvo_secure_storage loads on first use; the only code that sees libsecret and GLib.
 #include "platform/secure_storage/secret_service_module.h"
 
+#include "platform/async/answer_wait.h"
+
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QTimer>
-#include <coroutine>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@
 namespace palvo {
 namespace {
 
-constexpr int kAnswerTimeoutMs = 30000;
+constexpr std::chrono::milliseconds kAnswerTimeout{30000};
 constexpr int kBusQuestionTimeoutMs = 2000;
 constexpr char kServiceName[] = "org.freedesktop.secrets";
 
@@ -31,7 +31,7 @@ const SecretSchema* credentialSchema() {
     return &schema;
 }
 
-// One asynchronous libsecret call: its cancellable, its outcome and the coroutine waiting for it.
+// One asynchronous libsecret call: its cancellable, its outcome and the wait for it.
 struct Pending {
     explicit Pending(const QString& target)
         : targetUtf8(target.toUtf8()),
@@ -51,63 +51,53 @@ struct Pending {
     GHashTable* attributes;
     GCancellable* cancellable;
     GAsyncResult* result = nullptr;
-    bool timedOut = false;
-    std::coroutine_handle<> waiter;
+    std::unique_ptr<AnswerWait> wait;
     std::unique_ptr<QTimer> pump;
 };
 
-// Starts the guards of a call that has just been issued: the answer timeout and, when Qt's event loop
-// does not already run GLib's (QT_NO_GLIB), a pump for GLib's default context.
-void guard(const std::shared_ptr<Pending>& pending) {
-    std::weak_ptr<Pending> weak = pending;
-    QTimer::singleShot(kAnswerTimeoutMs, [weak] {
-        if (auto p = weak.lock(); p && !p->result) {
-            p->timedOut = true;
-            g_cancellable_cancel(p->cancellable);
-        }
-    });
+// Starts the guards of a call that has just been issued: the bounded wait for its answer and, when
+// Qt's event loop does not already run GLib's (QT_NO_GLIB), a pump for GLib's default context. At the
+// bound the call is cancelled and the wait ends there: libsecret has been seen to drop the callback of
+// a call cancelled while its prompt was closing, which would hold the caller for good.
+void guard(Pending& pending) {
+    GCancellable* cancellable = pending.cancellable;
+    pending.wait = std::make_unique<AnswerWait>(kAnswerTimeout, [cancellable] { g_cancellable_cancel(cancellable); });
     auto* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
-        pending->pump = std::make_unique<QTimer>();
-        QObject::connect(pending->pump.get(), &QTimer::timeout, [] {
+        pending.pump = std::make_unique<QTimer>();
+        QObject::connect(pending.pump.get(), &QTimer::timeout, [] {
             while (g_main_context_iteration(nullptr, FALSE)) {
             }
         });
-        pending->pump->start(5);
+        pending.pump->start(5);
     }
 }
 
-// GIO always calls back, also after a cancellation, so the reference handed over here is freed.
+// Waits for the answer or the bound; the pump stops with the wait (a late callback then runs with the
+// next call's pump). Resumed from the event loop, so never inside the pump's own slot.
+QCoro::Task<void> answerOf(Pending& pending) {
+    co_await *pending.wait;
+    pending.pump.reset();
+}
+
+// The reference handed over here is freed when GIO calls back, which it may do after the wait ended.
 void onReady(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<Pending>> holder(static_cast<std::shared_ptr<Pending>*>(data));
     auto pending = *holder;
+    if (pending->wait->hasTimedOut()) return;
     pending->result = G_ASYNC_RESULT(g_object_ref(result));
-    // The pump may be the caller (its own timeout slot), so it goes once control is back in Qt.
-    if (pending->pump) pending->pump.release()->deleteLater();
-    if (auto waiter = pending->waiter) {
-        // Resume outside GLib's dispatch so the caller's next step does not run inside libsecret.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-    }
+    pending->wait->answer();
 }
 
 gpointer handOver(const std::shared_ptr<Pending>& pending) {
     return new std::shared_ptr<Pending>(pending);
 }
 
-// Borrows the call: holding a shared_ptr in a co_await temporary trips a double destruction in GCC 12.
-struct Completion {
-    Pending* pending;
-    bool await_ready() const noexcept { return pending->result != nullptr; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { pending->waiter = handle; }
-    void await_resume() const noexcept {}
-};
-
 QString describe(const Pending& pending, GError* error, const char* what) {
-    if (pending.timedOut) {
+    if (!pending.result) {
         return QStringLiteral("%1: the Secret Service did not answer within %2 seconds")
             .arg(QLatin1String(what))
-            .arg(kAnswerTimeoutMs / 1000);
+            .arg(kAnswerTimeout.count() / 1000);
     }
     return QStringLiteral("%1: %2").arg(QLatin1String(what),
                                         error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error"));
@@ -118,7 +108,7 @@ QString describe(const Pending& pending, GError* error, const char* what) {
 // creates a first keyring dismissed: the store then names a collection that does not exist), or a
 // prompt left unanswered.
 bool refusedByKeyring(const Pending& pending, GError* error) {
-    if (pending.timedOut) return true;
+    if (!pending.result) return true;
     if (!error) return false;
     return g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
@@ -172,11 +162,11 @@ QCoro::Task<void> writeCredential(QString target, QByteArray blob) {
     secret_service_store(nullptr, credentialSchema(), pending->attributes, SECRET_COLLECTION_DEFAULT,
                          pending->targetUtf8.constData(), value, pending->cancellable, onReady, handOver(pending));
     secret_value_unref(value);
-    guard(pending);
-    co_await Completion{pending.get()};
+    guard(*pending);
+    co_await answerOf(*pending);
 
     GError* error = nullptr;
-    const bool stored = secret_service_store_finish(nullptr, pending->result, &error);
+    const bool stored = pending->result && secret_service_store_finish(nullptr, pending->result, &error);
     if (!stored) {
         const auto message = describe(*pending, error, "Storing the credential in the Secret Service failed");
         const bool refused = refusedByKeyring(*pending, error);
@@ -191,8 +181,9 @@ QCoro::Task<std::optional<QByteArray>> readCredential(QString target) {
     auto pending = std::make_shared<Pending>(target);
     secret_service_lookup(nullptr, credentialSchema(), pending->attributes, pending->cancellable, onReady,
                           handOver(pending));
-    guard(pending);
-    co_await Completion{pending.get()};
+    guard(*pending);
+    co_await answerOf(*pending);
+    if (!pending->result) co_return std::nullopt;
 
     GError* error = nullptr;
     SecretValue* value = secret_service_lookup_finish(nullptr, pending->result, &error);

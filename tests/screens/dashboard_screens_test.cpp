@@ -1,9 +1,11 @@
 // The dashboard with the demo gym, rendered in both languages.
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
 #include "app/features/dashboard/presentation/pages/home_page.h"
+#include "app/core/theme/themes.h"
 #include "tests/screens/demo_gym_screens.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -63,3 +65,55 @@ TEST_P(DashboardScreens, LeftPanelScrolledToItsEndShowsTheWholeAddMemberButton) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreens, ::testing::Values("en", "ro"));
+
+// The longest date in both languages ("September 28th, 2026", "28 septembrie 2026"): the left panel
+// holds it, its cards and its form whole, none of it under the panel's scroll bar, at every window
+// width from 1024, in a window low enough for the bar to show; in the console's font and in the wider
+// font a desktop falls back to when the console's is missing.
+class LongDateDashboardScreens : public DemoGymScreens {
+protected:
+    QDateTime seededAt() const override { return QDateTime(QDate(2026, 9, 28), QTime(18, 30)); }
+    void TearDown() override {
+        if (QFontDatabase::applicationFontFamilies(0).isEmpty()) Themes::loadFonts(Themes::fontDir());
+        DemoGymScreens::TearDown();
+    }
+};
+
+TEST_P(LongDateDashboardScreens, NothingOfTheLeftPanelLiesUnderItsScrollBar) {
+    for (const bool fallback : {false, true}) {
+        SCOPED_TRACE(fallback ? "fallback font" : "the console's font");
+        if (fallback) QFontDatabase::removeAllApplicationFonts();
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* fill = new QVBoxLayout(&window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(new DashboardNavigatorLayer());
+        auto& state = controllers().find<DashboardController>().state();
+        ASSERT_TRUE(waitUntil([&] { return !state.isLoading.value() && state.gym.value().name.has_value(); }));
+        ASSERT_GT(controllers().find<LogisticsController>().state().todayCheckIns.size(), 0u) << "today's list holds the panels narrow";
+        window.resize(1280, 768);
+        window.show();
+        QDir().mkpath(QDir(buildDir()).filePath(QStringLiteral("screens")));
+        for (const int width : {1024, 1100, 1152, 1200, 1280, 1366, 1440, 1600, 1920}) {
+            SCOPED_TRACE(width);
+            // From a window high enough for the whole panel: the bar shows as the window is made lower.
+            window.resize(1920, 1200);
+            settleScreen();
+            window.resize(width, 768);
+            settleScreen();
+            auto* home = window.findChild<HomePage*>();
+            ASSERT_NE(home, nullptr);
+            auto* scroll = home->findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the panel is not low enough to scroll";
+            EXPECT_LE(scroll->widget()->geometry().right(), scroll->viewport()->rect().right())
+                << "content " << scroll->widget()->width() << " wide in a viewport " << scroll->viewport()->width() << " wide";
+            const QStringList faults = screenFaults(window);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
+            window.grab().save(QDir(buildDir()).filePath(
+                QStringLiteral("screens/dashboard_long_date_%1%2_%3.png").arg(width).arg(fallback ? "_fallback_font" : "").arg(lang())));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LongDateDashboardScreens, ::testing::Values("en", "ro"));
+

@@ -15,7 +15,7 @@ namespace palvo::test {
 class DemoGymScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QDateTime now(QDate(2024, 3, 14), QTime(18, 30));
+        const QDateTime now = seededAt();
         clock::setFixed(now);
         auto backend = SqliteBackend::openInMemory();
         store = std::make_unique<services::ServiceStore>(dir.path());
@@ -36,6 +36,8 @@ protected:
         injector().reset();
         clock::reset();
     }
+    // The moment the demo gym is seeded at, and the clock stands at.
+    virtual QDateTime seededAt() const { return QDateTime(QDate(2024, 3, 14), QTime(18, 30)); }
     QString lang() const { return QString::fromLatin1(GetParam()); }
     const AdminModel& admin() const { return controllers().find<UserController>().admin.value(); }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextEdit>
@@ -19,8 +20,8 @@ namespace palvo::test {
 
 // What a user would see go wrong on a shown window, whatever the screen: controls drawn over each
 // other, controls cut off by the window or by the box they sit in, content wider than the window
-// (behind a sideways scroll bar), and labels whose text is cut without the whole text as their tool
-// tip. Each fault is one line naming the widgets.
+// (behind a sideways scroll bar) or than its scroll area (under its upright one), and labels whose
+// text is cut without the whole text as their tool tip. Each fault is one line naming the widgets.
 namespace screen_check {
 
 inline QString nameOf(const QWidget* w) {
@@ -140,13 +141,24 @@ inline QStringList screenFaults(const QWidget& window) {
             faults << QStringLiteral("%1 %2 cuts its text and its tool tip does not show it").arg(nameOf(w), rectText(shown));
     }
     // A page fits its window: what is wider than the window is out of sight behind a sideways scroll bar.
+    // Without a sideways scroll bar, content wider than its area lies under the upright bar or past the
+    // edge, out of reach: card borders, field edges and the ends of texts the user never sees.
     for (const QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
         if (!area->isVisibleTo(&window) || area->window() != &window) continue;
+        const QRect areaRect(area->mapTo(&window, QPoint(0, 0)), area->size());
         const QScrollBar* bar = area->horizontalScrollBar();
         if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0)
             faults << QStringLiteral("%1 %2 scrolls sideways: its content is %3 wider than it")
-                          .arg(nameOf(area), rectText(QRect(area->mapTo(&window, QPoint(0, 0)), area->size())))
+                          .arg(nameOf(area), rectText(areaRect))
                           .arg(bar->maximum());
+        const auto* scroll = qobject_cast<const QScrollArea*>(area);
+        if (scroll && scroll->widget() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            const int hidden = scroll->widget()->geometry().right() - area->viewport()->rect().right();
+            if (hidden > 0)
+                faults << QStringLiteral("%1 %2 hides the right %3 px of its content under its scroll bar or past its edge")
+                              .arg(nameOf(area), rectText(areaRect))
+                              .arg(hidden);
+        }
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -3,6 +3,7 @@
 
 #include "app/components/common_pages/admin_not_accepted_view.h"
 #include "app/components/cards/statistics_card_view.h"
+#include "app/components/common_custom_widgts/elided_label.h"
 #include "app/components/containers/decorated_box.h"
 #include "app/features/application/presentation/controller/load_application_controller.h"
 #include "app/features/dashboard/presentation/pages/dashboard_navigator_layer.h"
@@ -13,6 +14,7 @@
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QBoxLayout>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -78,6 +80,47 @@ TEST_F(DashboardScreenTest, TheCountAndTodaysListFollowTheStore) {
     EXPECT_TRUE(waitUntil([&] { return count->text() == "2"; }));
     EXPECT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("todayCount") &&
                                        layer->findChild<QLabel*>("todayCount")->text() == "2"; }));
+}
+
+// The count and today's list come from one snapshot in one handler and redraw in one pass of the
+// event loop: at no pass does the screen show one moved without the other, for a check-in, a
+// check-out, a check-in of a member already counted, or a snapshot held back until the feed's first tick.
+TEST_F(DashboardScreenTest, TheCountNeverLagsTodaysList) {
+    write("Alpha", "a", checkIn("Ana", "08:55", {}, 1));
+    signIn("Alpha");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return named("activeMembers") && named("todayCount"); }));
+    const auto shown = [&] {
+        return std::pair(layer->findChild<QLabel*>("activeMembers")->text(),
+                         int(layer->findChildren<StatisticsCardView*>().size()));
+    };
+    // Steps the event loop one pass at a time until both show what `write` leads to; at every pass
+    // either both still show what they did before or both show the new values.
+    const auto stepThrough = [&](const std::pair<QString, int>& after) {
+        const auto before = shown();
+        QDeadlineTimer deadline(10000);
+        while (shown() != after && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const auto now = shown();
+            EXPECT_TRUE(now == before || now == after) << "count " << now.first.toStdString() << " beside " << now.second
+                                                       << " cards, on the way from " << before.first.toStdString() << "/"
+                                                       << before.second << " to " << after.first.toStdString() << "/" << after.second;
+        }
+        EXPECT_EQ(shown(), after);
+    };
+    ASSERT_EQ(shown(), std::pair(QStringLiteral("1"), 1));
+
+    write("Alpha", "b", checkIn("Bob", "09:00", {}, 2));  // before the first tick: held back
+    settle();
+    EXPECT_EQ(shown(), std::pair(QStringLiteral("1"), 1));
+    clock::advance(10000);
+    stepThrough({"2", 2});
+    write("Alpha", "c", checkIn("Cid", "09:00", "09:00", 3));  // a visit already ended: listed, not counted
+    stepThrough({"2", 3});
+    write("Alpha", "d", checkIn("Dan", "09:00", {}, 4));
+    stepThrough({"3", 4});
+    write("Alpha", "a", checkIn("Ana", "08:55", "09:00", 5));  // Ana leaves: her card stays, the count drops
+    stepThrough({"2", 4});
 }
 
 TEST_F(DashboardScreenTest, TheSubscriptionListKeepsItsPlaceWhenATypeIsEdited) {
@@ -196,8 +239,8 @@ TEST_F(DashboardScreenTest, TheDateLabelIsTodaysPrettyDate) {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     signIn("Alpha");
     show();
-    ASSERT_TRUE(waitUntil([&] { return layer->findChild<QLabel*>("today") != nullptr; }));
-    EXPECT_EQ(layer->findChild<QLabel*>("today")->text(), "March 14th, 2024");
+    ASSERT_TRUE(waitUntil([&] { return layer->findChild<ElidedLabel*>("today") != nullptr; }));
+    EXPECT_EQ(layer->findChild<ElidedLabel*>("today")->text(), "March 14th, 2024");
     QLocale::setDefault(previous);
 }
 

@@ -1,8 +1,13 @@
 // The member page's payment, check-in and session operations against the embedded store and the
 // local payment-update service, with a fixed clock (14 March 2024, 10:00).
 #include "app/components/range_calendar/range_calendar.h"
+#include "app/features/members/presentation/pages/select_subscription_page.h"
 #include "app/features/members/presentation/pages/update_payment_page.h"
 #include "tests/app/features/members/members_fixture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 namespace palvo::test {
 namespace {
@@ -191,6 +196,40 @@ TEST_F(PaymentAndCheckInTest, AnEmptySelectionOpensTheCalendarOnTodayAndSendsNot
     await(payGold());  // straight to the operation: refused, nothing sent
     EXPECT_FALSE(state().isUpdatingPayment.value());
     EXPECT_EQ(sales(), 0u);
+}
+
+// Choosing a card redraws the list: a card low in a long list stays in view.
+TEST_F(PaymentAndCheckInTest, ChoosingACardLowInTheListKeepsTheListWhereItWas) {
+    ValueArray types;
+    for (int i = 0; i < 12; ++i) types.push_back(typeEntry(QStringLiteral("Type %1").arg(i), 30));
+    WriteData data;
+    data.set("subscriptionTypes", types);
+    await(Firestore::instance().doc("gyms/" + kGym).set(std::move(data), SetOptions::mergeAll()));
+    ASSERT_TRUE(waitUntil([&] { return state().subscriptionTypes.value().value_or(QList<ValueMap>()).size() == 12; }));
+    auto* page = new SelectSubscriptionPage(selected(), window.get());
+    page->setGeometry(0, 0, 450, 500);
+    page->show();
+    settle();
+    const auto bar = [&] { return page->findChild<QScrollArea*>()->verticalScrollBar(); };
+    ASSERT_GT(bar()->maximum(), 0) << "the list fits: nothing to scroll";
+    bar()->setValue(bar()->maximum());
+    settle();
+    const int scrolled = bar()->value();
+
+    auto* card = page->findChild<QWidget*>("subscriptionCard11");
+    ASSERT_TRUE(card);
+    // Where the pointer lands: the innermost widget under the card's middle.
+    const QPoint middle(card->width() / 2, card->height() / 2);
+    QWidget* hit = card->childAt(middle) ? card->childAt(middle) : card;
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(card, middle));
+    settle();
+    ASSERT_EQ(state().selectedSubscription.value().find("title") ? *state().selectedSubscription.value().find("title") : Value(),
+              Value("Type 11"))
+        << "the click chose nothing";
+    EXPECT_EQ(bar()->value(), scrolled) << "the list went back to its top";
+    auto* chosen = page->findChild<QWidget*>("subscriptionCard11");
+    const QRect inView(chosen->mapTo(page->findChild<QScrollArea*>()->viewport(), QPoint(0, 0)), chosen->size());
+    EXPECT_TRUE(page->findChild<QScrollArea*>()->viewport()->rect().intersects(inView)) << "the chosen card is out of view";
 }
 
 TEST_F(PaymentAndCheckInTest, SubscriptionCardsAndHistoryRows) {

@@ -8,6 +8,8 @@
 #include "app/features/members/presentation/pages/update_payment_page.h"
 #include "tests/app/features/members/members_fixture.h"
 
+#include <QLabel>
+
 namespace palvo::test {
 namespace {
 
@@ -99,6 +101,46 @@ TEST_F(TwoDesks, ATypeRemovedAtOneDeskIsNoLongerChosenAtTheOther) {
     EXPECT_TRUE(shownAtB().selectedSubscription.value().empty());
     EXPECT_EQ(shownAtB().subscriptionCardColors.value(), QList<QColor>{QColor(Qt::transparent)});
     EXPECT_TRUE(deskB().needsSubscriptionChoice()) << "nothing is charged until a type is chosen again";
+}
+
+// Desk B is about to press Update for Gold when desk A removes Gold: the button stays where it was,
+// the panel says why, and Update asks for a type again rather than charging the removed one.
+TEST_F(TwoDesks, ATypeRemovedAtOneDeskMovesNoButtonAtTheOtherAndThePanelSaysWhy) {
+    await(deskB().onSwitchSelectedMemberPageEvent(2));
+    deskB().onSelectSubscriptionEvent(1);  // Gold
+    shownAtB().paymentPageController.jumpToPage(1);
+    auto* page = new UpdatePaymentPage(deskB(), window.get());
+    page->setGeometry(0, 0, 450, 800);
+    page->show();
+    settle();
+    const auto buttonAt = [&] {
+        const QWidget* button = page->findChild<QWidget*>("updatePaymentButton");
+        return button && button->isVisible() ? QRect(button->mapTo(page, QPoint(0, 0)), button->size()) : QRect();
+    };
+    const auto reason = [&] { return page->findChild<QLabel*>("chosenTypeRemovedText"); };
+    const QRect before = buttonAt();
+    ASSERT_TRUE(before.isValid());
+    EXPECT_EQ(reason(), nullptr);
+
+    typesWrittenAtDeskA({standard("150 RON")});
+    ASSERT_TRUE(waitUntil([&] { return shownAtB().subscriptionTypes.value()->size() == 1; }));
+    settle();
+    EXPECT_EQ(buttonAt(), before) << "the Update button moved";
+    ASSERT_NE(reason(), nullptr) << "the panel does not say why";
+    EXPECT_TRUE(reason()->isVisible());
+    EXPECT_EQ(reason()->text(), "The chosen subscription was removed at another desk. Please choose another one.");
+    EXPECT_GE(reason()->geometry().top(), page->findChild<QWidget*>("updatePaymentButton")->geometry().bottom());
+
+    shownAtB().selectedDates.set({midnight(0), midnight(30)});
+    page->onUpdatePressed();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>("paymentWarningDialog"));
+    EXPECT_EQ(shownAtB().paymentPageController.page.value(), 0) << "back on the cards";
+    EXPECT_EQ(sales(), ValueArray());
+
+    deskB().onSelectSubscriptionEvent(0);  // a type chosen again: the reason goes
+    settle();
+    EXPECT_EQ(reason(), nullptr);
 }
 
 TEST_F(TwoDesks, APaymentAtOneDeskShowsWhenTheMemberIsOpenedAgainAtTheOther) {

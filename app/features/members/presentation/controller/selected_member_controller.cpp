@@ -174,6 +174,7 @@ void SelectedMemberController::preselectSubscription() {
     }
     state_->subscriptionTypes.set(types);
     state_->subscriptionCardColors.set(colors);
+    state_->isChosenTypeRemoved.set(false);
     // No match leaves nothing chosen: the previous member's type must not be paid for this one.
     state_->selectedSubscription.set(selected.value_or(palvo::ValueMap{}));
     const palvo::Value* title = state_->selectedSubscription.value().find(QStringLiteral("title"));
@@ -213,7 +214,10 @@ void SelectedMemberController::followGymSubscriptionTypes() {
         if (isChosen) lastChosen = type;
         if (!selectedKey.isEmpty() && typeKey(type) == selectedKey) selected = type;
     }
-    if (!selected && !selectedKey.isEmpty()) selected = lastChosen;
+    if (!selected && !selectedKey.isEmpty()) {
+        selected = lastChosen;
+        if (!selected) state_->isChosenTypeRemoved.set(true);
+    }
     state_->subscriptionTypes.set(types);
     state_->subscriptionCardColors.set(next);
     state_->selectedSubscription.set(selected.value_or(palvo::ValueMap{}));

@@ -125,6 +125,7 @@ void SelectedMemberController::onSelectSubscriptionEvent(int index) {
     state_->subscriptionCardColors.set(colors);
     const palvo::ValueMap type = types[index];
     state_->selectedSubscription.set(type);
+    state_->isChosenTypeRemoved.set(false);
     // The member's own type name, as the member page computed it from the member's entries.
     const palvo::Value* title = type.find(QStringLiteral("title"));
     state_->isSameSubscription.set(title && title->isString() && title->toString() == state_->subscriptionTypeName.value());

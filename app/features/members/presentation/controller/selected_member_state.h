@@ -41,6 +41,8 @@ struct SelectedMemberState {
     palvo::Rx<QList<QColor>> subscriptionCardColors{{QColor(Qt::transparent)}};
     palvo::Rx<std::optional<QList<palvo::ValueMap>>> subscriptionTypes;
     palvo::Rx<palvo::ValueMap> selectedSubscription;
+    // The chosen type left the gym's list at another desk; cleared when a type is chosen again.
+    palvo::Rx<bool> isChosenTypeRemoved{false};
     palvo::Rx<int> adjustmentCounter{0};
     palvo::Rx<bool> isRemoveSessions{false};
 };

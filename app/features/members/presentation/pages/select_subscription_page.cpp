@@ -1,6 +1,7 @@
 #include "app/features/members/presentation/pages/select_subscription_page.h"
 
 #include "app/components/buttons/palvo_circular_button.h"
+#include "app/components/containers/scroll_offsets.h"
 #include "app/components/dialogs/modal_with_one_button/simple_alert_dialog_with_one_button.h"
 #include "app/components/dialogs/overlay_for.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
@@ -28,6 +29,8 @@ void SelectSubscriptionPage::rebuild() {
     const QList<palvo::ValueMap> types = state.subscriptionTypes.value().value_or(QList<palvo::ValueMap>());
     const QList<QColor> colors = state.subscriptionCardColors.value();
 
+    // Redrawn for every card chosen: the list stays where the user had scrolled to.
+    const palvo::ScrollOffsets offsets = palvo::ScrollOffsets::of(content_);
     delete content_;
     content_ = new QWidget(this);
     layout_->addWidget(content_);
@@ -59,6 +62,7 @@ void SelectSubscriptionPage::rebuild() {
         content_);
     next->setObjectName(QStringLiteral("nextSubscriptionButton"));
     column->addWidget(next, 0, Qt::AlignRight);
+    offsets.restore(content_);
 }
 
 void SelectSubscriptionPage::onNextPressed() {

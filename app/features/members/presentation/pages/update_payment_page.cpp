@@ -6,6 +6,8 @@
 #include "app/components/dialogs/modal_with_one_button/simple_alert_dialog_with_one_button.h"
 #include "app/components/dialogs/overlay_for.h"
 #include "app/components/linear_progress_indicator_custom/linear_progress_indicator_custom.h"
+#include "app/core/theme/app_font_styles.h"
+#include "app/core/theme/palvo_colors.h"
 #include "app/features/members/presentation/controller/selected_member_controller.h"
 #include "app/features/members/presentation/widgets/calendar_view_widget.h"
 #include "app/features/members/presentation/widgets/non_calendar_view_widget.h"
@@ -14,6 +16,7 @@
 #include "platform/navigation/overlay.h"
 #include "platform/reactive/binding.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -46,9 +49,16 @@ void UpdatePaymentPage::rebuild() {
     const SelectedMemberState& state = controller_.state();
     const bool updating = state.isUpdatingPayment.value();
     const palvo::ValueMap type = state.selectedSubscription.value();
-    const bool hasDays = present(type, QStringLiteral("days")) != nullptr;
+    const bool removed = state.isChosenTypeRemoved.value();
+    // A type removed at another desk leaves the page as it was, so that the Update button the user
+    // may be reaching for stays where it is; the reason shows under it.
+    if (!removed || !shape_) {
+        shape_ = Shape{.hasDays = present(type, QStringLiteral("days")) != nullptr,
+                       .canExtend = state.isPaymentStillActive.value() && state.isSameSubscription.value()};
+    }
+    const bool hasDays = shape_->hasDays;
     const bool calendarShown = state.isCalendarShown.value();
-    const bool canExtend = state.isPaymentStillActive.value() && state.isSameSubscription.value();
+    const bool canExtend = shape_->canExtend;
     const bool extend = state.isExtendPayment.value();
     const QDateTime endDate = state.endDate.value();
     const bool several = controller_.getHasGymMultipleSubscriptionsEvent();
@@ -109,6 +119,16 @@ void UpdatePaymentPage::rebuild() {
         content_);
     update->setObjectName(QStringLiteral("updatePaymentButton"));
     column->addWidget(update, 0, Qt::AlignHCenter);
+    if (removed) {
+        auto* reason = new QLabel(t.pick(QStringLiteral("The chosen subscription was removed at another desk. Please choose another one."),
+                                         QStringLiteral("Abonamentul ales a fost șters la altă recepție. Te rugăm să alegi altul.")),
+                                  content_);
+        reason->setObjectName(QStringLiteral("chosenTypeRemovedText"));
+        reason->setWordWrap(true);
+        reason->setAlignment(Qt::AlignHCenter);
+        palvo::applyTextStyle(reason, palvo::AppFontStyles::instance().createStyle(500, 16, palvo::colors::error));
+        column->addWidget(reason);
+    }
     column->addStretch(1);
 }
 

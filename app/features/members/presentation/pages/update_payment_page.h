@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class SelectedMemberController;
 class QVBoxLayout;
@@ -18,7 +19,15 @@ public:
 private:
     void rebuild();
     void warn(const QString& en, const QString& ro);
+
+    // What the page was laid out for: the rows that depend on the chosen type.
+    struct Shape {
+        bool hasDays = false;
+        bool canExtend = false;
+    };
+
     SelectedMemberController& controller_;
+    std::optional<Shape> shape_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
 };

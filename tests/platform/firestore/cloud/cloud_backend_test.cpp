@@ -870,6 +870,25 @@ TEST(CloudValues, ValuesOfTypesTheStoreHasNoneForComeBackUnchanged) {
     EXPECT_EQ(plain.bytes_value(), std::string("\0\xffpalvo", 7)) << "other bytes stay bytes";
 }
 
+// A reference another client wrote sorts where the database sorts it: after bytes, before geo points,
+// segment by segment.
+TEST(CloudValues, AReferenceSortsWhereTheDatabaseSortsIt) {
+    const auto reference = [](const QString& path) {
+        v1::Value value;
+        value.set_reference_value(nameOf(path));
+        return cloud::fromProto(value, "d");
+    };
+    const std::vector<Value> ordered{Value::bytes("\xff\xff"), reference("c/p-longer"), reference("c/q"), reference("c/q/d/a"),
+                                     reference("c-x/a"),        reference("c0/a"),       Value(GeoPoint{-90, -180})};
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        EXPECT_EQ(firestore::compareValues(ordered[i], ordered[i]), 0) << i;
+        for (std::size_t j = i + 1; j < ordered.size(); ++j) {
+            EXPECT_LT(firestore::compareValues(ordered[i], ordered[j]), 0) << i << " before " << j;
+            EXPECT_GT(firestore::compareValues(ordered[j], ordered[i]), 0) << j << " after " << i;
+        }
+    }
+}
+
 TEST(CloudValues, FieldPathsAreQuotedWhereTheDatabaseAsks) {
     EXPECT_EQ(cloud::encodeFieldPath({"a", "b_1"}), "a.b_1");
     EXPECT_EQ(cloud::encodeFieldPath({"1a", "with space", "x.y", "back`tick", "back\\slash"}),

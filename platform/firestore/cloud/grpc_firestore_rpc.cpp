@@ -44,12 +44,15 @@ std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings, ChannelU
         // database applies them when it resumes. A call waits for its answer up to its deadline.
         args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
     }
-    // Reconnects start soon and slow down to one every ten seconds. An attempt (TCP, TLS and the
-    // server's first HTTP/2 frame) may take up to twenty: a server that is just starting answers its
-    // first connections late, and an attempt given up too early is tried again only after the pause.
+    // Reconnects start soon and stay frequent however long the outage: the console shows the database
+    // as out of reach until a connection is up again, so the pause after a failed attempt bounds how
+    // long it goes on doing so after the database is back. An attempt costs a refused connection or
+    // one left waiting. An attempt (TCP, TLS and the server's first HTTP/2 frame) may take up to
+    // twenty seconds: a server that is just starting answers its first connections late, and an
+    // attempt given up too early is tried again only after the pause.
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 250);
     args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 20000);
-    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
+    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
     args.SetMaxReceiveMessageSize(-1);
     const bool plain = settings.plainText && isLoopback(settings.target);
     auto credentials = plain ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());

@@ -1,7 +1,7 @@
 // The cloud back end through the faults of its database, on the emulator (run by hand, not in CI):
-//   build-*/bench/cloud_faults_bench [freezes] [restarts] [freeze seconds]   (default 20 20 20)
+//   build-*/bench/cloud_faults_bench [freezes] [restarts] [freeze seconds] [seconds down]   (default 20 20 20 0)
 // A listener and a writer run throughout while the emulator is frozen (SIGSTOP) and woken, then
-// killed and started again on its port. After each fault: the listener must come back and show what
+// killed and started again on its port (after its port refused connections for the seconds down). After each fault: the listener must come back and show what
 // the database holds, and every write must be acknowledged and stored, or failed and not stored, or
 // of unknown outcome (a transient failure: it may have been saved). Prints detection and recovery
 // times, median and worst.
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     const int freezes = argc > 1 ? std::atoi(argv[1]) : 20;
     const int restarts = argc > 2 ? std::atoi(argv[2]) : 20;
     const auto frozenFor = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 20);
+    const auto downFor = std::chrono::seconds(argc > 4 ? std::atoi(argv[4]) : 0);
     test::FirestoreEmulator emulator;
     emulator.SetUp();
     if (!emulator.running()) {
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
             try {
                 writing->commit({Write{.kind = Write::Kind::Set, .path = QString("f/w%1").arg(n), .data = ValueMap{{"n", n}}}});
             } catch (const FirestoreError& e) {
-                const bool unknown = e.code() == FirestoreError::Code::Unavailable || e.code() == FirestoreError::Code::DeadlineExceeded;
-                o.kind = unknown ? WriteOutcome::Unknown : WriteOutcome::Failed;
+                // Any other failure says the write was not saved: one never sent is Unavailable.
+                o.kind = e.code() == FirestoreError::Code::MaybeSaved ? WriteOutcome::Unknown : WriteOutcome::Failed;
             }
             o.done = Clock::now();
             {
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= restarts && stopped == 0; ++i) {
         listener.clearMarks();
         const auto killed = Clock::now();
-        const QString reason = emulator.restart();
+        const QString reason = emulator.restart(downFor);
         if (!reason.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(reason));
             break;
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
     stop = true;
     writer.join();
 
-    std::printf("\n%d freezes of %lld s, %d restarts\n", freezes, static_cast<long long>(frozenFor.count()), restarts);
+    std::printf("\n%d freezes of %lld s, %d restarts after %lld s down\n", freezes, static_cast<long long>(frozenFor.count()), restarts,
+                static_cast<long long>(downFor.count()));
     report("freeze: outage heard after", freezeDetect);
     report("freeze: back, after waking", freezeRecover);
     report("restart: outage heard after kill", restartDetect);

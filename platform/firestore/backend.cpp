@@ -41,6 +41,10 @@ using Code = FirestoreError::Code;
 
 [[noreturn]] void invalid(const QString& message) { throw FirestoreError(Code::InvalidArgument, message); }
 
+bool isReference(const Value& v) {
+    return v.isBytes() && std::string_view(v.toBytes().constData(), std::size_t(v.toBytes().size())).starts_with(kReferencePrefix);
+}
+
 int typeRank(const Value& v) {
     switch (v.type()) {
     case Value::Type::Null: return 0;
@@ -49,8 +53,7 @@ int typeRank(const Value& v) {
     case Value::Type::Double: return 2;
     case Value::Type::Timestamp: return 3;
     case Value::Type::String: return 4;
-    case Value::Type::Bytes: return 5;
-    // 6 would be references, which Value does not hold.
+    case Value::Type::Bytes: return isReference(v) ? 6 : 5;
     case Value::Type::GeoPoint: return 7;
     case Value::Type::Array: return 8;
     case Value::Type::Map: return 9;
@@ -60,6 +63,16 @@ int typeRank(const Value& v) {
 
 template <typename T>
 int cmp(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// As the database orders references: by the segments of their names, a name before the longer ones it
+// begins.
+int compareReferences(const QByteArray& a, const QByteArray& b) {
+    const auto segments = [](const QByteArray& name) { return name.sliced(qsizetype(kReferencePrefix.size())).split('/'); };
+    const QList<QByteArray> x = segments(a), y = segments(b);
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        if (const int c = cmp(x[i], y[i])) return c;
+    return cmp(x.size(), y.size());
+}
 
 int compareDoubles(double a, double b) {  // NaN first and equal to itself
     const bool na = std::isnan(a), nb = std::isnan(b);
@@ -114,7 +127,7 @@ int compareValues(const Value& a, const Value& b) {
     case Value::Type::Double: return compareNumbers(a, b);
     case Value::Type::Timestamp: return cmp(a.toTimestamp(), b.toTimestamp());
     case Value::Type::String: return compareStrings(a.toString(), b.toString());
-    case Value::Type::Bytes: return cmp(a.toBytes(), b.toBytes());
+    case Value::Type::Bytes: return ra == 6 ? compareReferences(a.toBytes(), b.toBytes()) : cmp(a.toBytes(), b.toBytes());
     case Value::Type::GeoPoint: {
         const auto x = a.toGeoPoint(), y = b.toGeoPoint();
         if (int c = compareDoubles(x.latitude, y.latitude)) return c;

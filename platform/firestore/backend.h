@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace palvo {
@@ -129,8 +130,13 @@ void checkSegment(const QString& segment, const char* what);
 // "a.b.c" -> {a, b, c}; empty path or empty segment is invalid.
 QStringList splitFieldPath(const QString& fieldPath);
 
+// A document reference another client wrote: the store has no type for it and holds it as bytes, this
+// prefix then the reference's full resource name ("projects/P/databases/D/documents/c/d").
+inline constexpr std::string_view kReferencePrefix{"\0\xffpalvo-reference\0", 19};
+
 // The database's order of values: null < booleans < numbers (ints and reals together, NaN first) <
-// timestamps < strings (UTF-8 byte order) < bytes < geo points < arrays < maps. Maps compare by sorted key.
+// timestamps < strings (UTF-8 byte order) < bytes < references (segment by segment) < geo points <
+// arrays < maps. Maps compare by sorted key.
 int compareValues(const Value& a, const Value& b);
 // Query equality: compareValues == 0 (deep, 1 == 1.0, map key order ignored).
 bool sameValue(const Value& a, const Value& b);

@@ -20,6 +20,7 @@
 #include <malloc.h>
 #include <coroutine>
 #include <map>
+#include <mutex>
 #include <type_traits>
 
 namespace palvo {
@@ -55,23 +56,66 @@ struct Step {
     std::optional<FirestoreError> error;
 };
 
+// Where a coroutine that awaits the store resumes: the event loop of the thread it awaited on. That
+// loop may be gone by the time the store answers (the console closed during a slow call, its back end
+// ending the call as it is destroyed): the answer is then dropped, never posted to a freed loop.
+class Home {
+public:
+    // The calling thread's.
+    static std::shared_ptr<Home> here() {
+        thread_local std::shared_ptr<Home> cached;
+        QObject* loop = QAbstractEventDispatcher::instance();
+        if (!loop) loop = QCoreApplication::instance();
+        if (cached && cached->is(loop)) return cached;
+        cached = std::make_shared<Home>(loop);
+        if (loop) {
+            std::weak_ptr<Home> weak = cached;
+            QObject::connect(loop, &QObject::destroyed, [weak] {
+                if (auto home = weak.lock()) home->gone();
+            });
+        }
+        return cached;
+    }
+
+    explicit Home(QObject* loop) : loop_(loop) {}
+
+    // From any thread; `work` runs on the loop's thread, or never once the loop is gone.
+    template <typename F>
+    void post(F work) {
+        std::lock_guard lock(mutex_);
+        if (loop_) QMetaObject::invokeMethod(loop_, std::move(work), Qt::QueuedConnection);
+    }
+
+private:
+    bool is(QObject* loop) {
+        std::lock_guard lock(mutex_);
+        return loop_ && loop_ == loop;
+    }
+    // Called as the loop is destroyed, on its thread; a post in progress finishes first.
+    void gone() {
+        std::lock_guard lock(mutex_);
+        loop_ = nullptr;
+    }
+
+    std::mutex mutex_;
+    QObject* loop_;
+};
+
 // Awaits `work` on the store's thread (Backend::execute) and resumes on the awaiting thread.
 template <typename T>
 class StoreCall {
 public:
-    StoreCall(Backend* backend, std::function<T()> work) : backend_(backend), work_(std::move(work)) {}
+    StoreCall(Backend& backend, std::function<T()> work) : backend_(backend), work_(std::move(work)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) {
-        QObject* home = QAbstractEventDispatcher::instance();
-        if (!home) home = QCoreApplication::instance();
-        backend_->execute([this, awaiting, home] {
+        backend_.execute([this, awaiting, home = Home::here()] {
             try {
                 if constexpr (std::is_void_v<T>) work_();
                 else result_.emplace(work_());
             } catch (...) {
                 error_ = std::current_exception();
             }
-            QMetaObject::invokeMethod(home, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+            home->post([awaiting] { awaiting.resume(); });
         });
     }
     T await_resume() {
@@ -80,7 +124,7 @@ public:
     }
 
 private:
-    Backend* backend_;
+    Backend& backend_;
     std::function<T()> work_;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result_{};
     std::exception_ptr error_;
@@ -89,15 +133,13 @@ private:
 // Awaits a commit made where the store works; resumes on the awaiting thread once it is durable.
 class CommitCall {
 public:
-    CommitCall(Backend* backend, std::vector<Write> writes, Timestamp now)
+    CommitCall(Backend& backend, std::vector<Write> writes, Timestamp now)
         : backend_(backend), writes_(std::move(writes)), now_(now) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) {
-        QObject* home = QAbstractEventDispatcher::instance();
-        if (!home) home = QCoreApplication::instance();
-        backend_->commitAsync(std::move(writes_), now_, [this, awaiting, home](std::exception_ptr error) {
+        backend_.commitAsync(std::move(writes_), now_, [this, awaiting, home = Home::here()](std::exception_ptr error) {
             error_ = error;
-            QMetaObject::invokeMethod(home, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+            home->post([awaiting] { awaiting.resume(); });
         });
     }
     void await_resume() {
@@ -105,7 +147,7 @@ public:
     }
 
 private:
-    Backend* backend_;
+    Backend& backend_;
     std::vector<Write> writes_;
     Timestamp now_;
     std::exception_ptr error_;
@@ -206,11 +248,28 @@ class Core : public std::enable_shared_from_this<Core> {
 public:
     explicit Core(std::shared_ptr<Backend> b) : backend(std::move(b)) {}
 
-    ~Core() {
-        for (const auto& [id, l] : listeners) backend->unwatch(l->watch);
+    ~Core() { release(); }
+
+    // The store's last owner let it go: its listeners stop, and the back end goes with it (unless the
+    // caller shares it), ending the calls in flight, though references and awaiting coroutines still
+    // hold this core.
+    void release() {
+        const auto stopped = std::exchange(listeners, {});
+        if (!backend) return;
+        for (const auto& [id, l] : stopped) {
+            l->active = false;
+            backend->unwatch(l->watch);
+        }
+        backend.reset();
+    }
+
+    Backend& store() const {
+        if (!backend) throw FirestoreError(Code::Unavailable, "the store was closed");
+        return *backend;
     }
 
     ListenerRegistration add(std::shared_ptr<Listener> listener) {
+        Backend& b = store();
         listener->id = ++nextId;
         listeners[listener->id] = listener;
         std::weak_ptr<Core> weakCore = weak_from_this();
@@ -218,22 +277,19 @@ public:
         // Events come on any thread; the listener is brought up to date on the UI thread, so even the
         // first snapshot arrives later, on the event loop.
         const std::optional<QuerySpec> spec = listener->isQuery ? std::optional<QuerySpec>(listener->spec) : std::nullopt;
-        WatchHandler handler = [weakCore, weak, spec](WatchEvent event) {
+        WatchHandler handler = [weakCore, weak, spec, home = Home::here()](WatchEvent event) {
             Step step{event.reset, snapshotsOf(std::move(event.documents)), std::move(event.removed), std::move(event.error)};
             if (spec && step.reset) sortForQuery(step.documents, *spec);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weakCore, weak, step = std::move(step)]() mutable {
-                    auto core = weakCore.lock();
-                    auto l = weak.lock();
-                    if (core && l && l->active) core->apply(l, std::move(step));
-                },
-                Qt::QueuedConnection);
+            home->post([weakCore, weak, step = std::move(step)]() mutable {
+                auto core = weakCore.lock();
+                auto l = weak.lock();
+                if (core && l && l->active) core->apply(l, std::move(step));
+            });
         };
         WatchTarget target;
         target.documentPath = listener->documentPath;
         if (listener->isQuery) target.query = listener->spec;
-        listener->watch = backend->watch(target, std::move(handler));
+        listener->watch = b.watch(target, std::move(handler));
         ListenerRegistration reg;
         reg.core_ = weak_from_this();
         reg.id_ = listener->id;
@@ -246,7 +302,7 @@ public:
         auto l = it->second;
         l->active = false;
         listeners.erase(it);
-        backend->unwatch(l->watch);
+        if (backend) backend->unwatch(l->watch);
     }
 
     bool isActive(std::uint64_t id) const { return listeners.count(id) != 0; }
@@ -387,25 +443,25 @@ QCoro::Task<void> commitWrites(std::shared_ptr<Core> core, std::vector<Write> wr
     // serverTimestamp is the kit's clock as the caller reads it.
     const Timestamp now = clock::nowTimestamp();
     // The awaitable is built before the co_await: g++ 12 miscompiles a lambda capture inside one.
-    CommitCall call(core->backend.get(), std::move(writes), now);
+    CommitCall call(core->store(), std::move(writes), now);
     co_await call;
 }
 
 QCoro::Task<std::optional<ValueMap>> readDocument(std::shared_ptr<Core> core, QString path) {
-    Backend* store = core->backend.get();
-    StoreCall<std::optional<ValueMap>> call(store, [store, path] { return store->getDocument(path); });
+    Backend* store = &core->store();
+    StoreCall<std::optional<ValueMap>> call(*store, [store, path] { return store->getDocument(path); });
     co_return co_await call;
 }
 
 QCoro::Task<std::optional<StoredDocument>> readStored(std::shared_ptr<Core> core, QString path) {
-    Backend* store = core->backend.get();
-    StoreCall<std::optional<StoredDocument>> call(store, [store, path] { return std::move(store->getDocuments({path}).at(0)); });
+    Backend* store = &core->store();
+    StoreCall<std::optional<StoredDocument>> call(*store, [store, path] { return std::move(store->getDocuments({path}).at(0)); });
     co_return co_await call;
 }
 
 QCoro::Task<QuerySnapshot> runQuery(std::shared_ptr<Core> core, QuerySpec spec) {
-    Backend* store = core->backend.get();
-    StoreCall<QuerySnapshot> call(store, [store, spec] {
+    Backend* store = &core->store();
+    StoreCall<QuerySnapshot> call(*store, [store, spec] {
         auto docs = sharedDocuments(snapshotsOf(store->runQuery(spec)));
         auto changes = changesBetween({}, *docs, spec);
         return QuerySnapshot(std::shared_ptr<const std::vector<DocumentSnapshot>>(std::move(docs)), std::move(changes));
@@ -434,6 +490,7 @@ bool ListenerRegistration::isActive() const {
 Firestore::Firestore(std::shared_ptr<Backend> backend) {
     if (!backend) throw FirestoreError(FirestoreError::Code::InvalidArgument, "no back end");
     core_ = std::make_shared<Core>(std::move(backend));
+    owner_ = std::shared_ptr<void>(nullptr, [core = core_](void*) { core->release(); });
 }
 
 Firestore& Firestore::instance() {
@@ -457,7 +514,7 @@ DocumentReference Firestore::doc(const QString& path) const {
     return DocumentReference(core_, firestore::checkedPath(path, true));
 }
 
-Backend& Firestore::backend() const { return *core_->backend; }
+Backend& Firestore::backend() const { return core_->store(); }
 
 WriteBatch Firestore::batch() const { return WriteBatch(core_); }
 

@@ -60,6 +60,9 @@ private:
 
 class Firestore {
 public:
+    // Once the last copy of this instance goes, its listeners stop and the back end goes too (unless
+    // the caller shares it), ending the calls in flight; their awaiters hear an error, and references
+    // still held throw FirestoreError(Unavailable).
     explicit Firestore(std::shared_ptr<Backend> backend);
 
     // The process-wide instance; throws FirestoreError(FailedPrecondition) before setDefault.
@@ -85,6 +88,8 @@ private:
     static QCoro::Task<void> attemptTransaction(std::shared_ptr<firestore::Core> core,
                                                 std::function<QCoro::Task<void>(Transaction&)> body, int maxAttempts);
     std::shared_ptr<firestore::Core> core_;
+    // Shared by the copies of this instance; the last one lets the back end go (Core::release).
+    std::shared_ptr<void> owner_;
 };
 
 class Query {

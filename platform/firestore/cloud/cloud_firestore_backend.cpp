@@ -23,10 +23,22 @@ bool readAgainAfter(RpcCode code) {
            code == RpcCode::Unknown || code == RpcCode::ResourceExhausted;
 }
 
+// When the caller asked for the job this thread runs; unset for a call made directly.
+thread_local std::optional<Deadline> askedAt;
+
+// The job, knowing when it was asked for.
+std::function<void()> stamped(std::function<void()> job) {
+    return [asked = Deadline::clock::now(), job = std::move(job)] {
+        askedAt = asked;
+        job();
+        askedAt.reset();
+    };
+}
+
 }  // namespace
 
-CloudFirestoreBackend::CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc)
-    : database_(std::move(database)), rpc_(std::move(rpc)) {
+CloudFirestoreBackend::CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc, CallDeadlines deadlines)
+    : database_(std::move(database)), rpc_(std::move(rpc)), deadlines_(deadlines) {
     listen_ = std::make_unique<ListenStream>(
         *rpc_, database_,
         ListenHooks{.token = [this] { return token(); },
@@ -42,7 +54,11 @@ CloudFirestoreBackend::~CloudFirestoreBackend() {
     {
         std::lock_guard lock(mutex_);
         renewing_ = false;
+        refresher_ = nullptr;
+        reachabilityHandler_ = nullptr;
     }
+    // A handler running now returns first.
+    { std::lock_guard hearing(reachabilityHeard_); }
     rpc_->cancelCalls();
     jobsChanged_.notify_all();
     tokenChanged_.notify_all();
@@ -90,14 +106,14 @@ void CloudFirestoreBackend::wake() {
 
 void CloudFirestoreBackend::execute(std::function<void()> job) {
     std::lock_guard lock(jobsMutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(stamped(std::move(job)));
     wake();
 }
 
 void CloudFirestoreBackend::commitAsync(std::vector<Write> writes, Timestamp now,
                                         std::function<void(std::exception_ptr)> done) {
     std::lock_guard lock(jobsMutex_);
-    writes_.push_back(firestore::commitJob(*this, std::move(writes), now, std::move(done)));
+    writes_.push_back(stamped(firestore::commitJob(*this, std::move(writes), now, std::move(done))));
     wake();
 }
 
@@ -151,30 +167,45 @@ std::string CloudFirestoreBackend::renewedToken(const std::string& refused, bool
 }
 
 void CloudFirestoreBackend::noteReachable(bool reachable) {
-    std::function<void(bool)> handler;
     {
         std::lock_guard lock(mutex_);
         if (reachable_ == reachable) return;
         reachable_ = reachable;
+    }
+    std::lock_guard hearing(reachabilityHeard_);
+    std::function<void(bool)> handler;
+    bool now = reachable;
+    {
+        std::lock_guard lock(mutex_);
+        now = *reachable_;
+        if (!reachabilityHandler_ || heard_ == now) return;
+        heard_ = now;
         handler = reachabilityHandler_;
     }
-    if (handler) handler(reachable);
+    handler(now);
 }
 
-RpcStatus CloudFirestoreBackend::call(const std::function<RpcStatus(const std::string&)>& attempt, bool read) {
+RpcStatus CloudFirestoreBackend::call(const std::function<RpcStatus(const std::string&, Deadline)>& attempt, bool read) {
+    const Deadline deadline = askedAt.value_or(Deadline::clock::now()) + (read ? deadlines_.read : deadlines_.write);
     std::string token = this->token();
-    RpcStatus status = attempt(token);
+    RpcStatus status = attempt(token, deadline);
     if (status.code == RpcCode::Unauthenticated) {
         const std::string renewed = renewedToken(token, true);
-        if (renewed != token) status = attempt(renewed);
+        if (renewed != token) status = attempt(renewed, deadline);
     }
     auto pause = kFirstReadPause;
     for (int i = 0; read && i < kReadRetries && readAgainAfter(status.code); ++i) {
-        if (!pauseUnlessStopping(pause)) break;
+        if (Deadline::clock::now() + pause >= deadline || !pauseUnlessStopping(pause)) break;
         pause *= 2;
-        status = attempt(this->token());
+        status = attempt(this->token(), deadline);
     }
-    noteReachable(status.code != RpcCode::Unavailable && status.code != RpcCode::DeadlineExceeded);
+    if (status.code == RpcCode::Unavailable || status.code == RpcCode::DeadlineExceeded) {
+        noteReachable(false);
+    } else if (status.sent && status.code != RpcCode::Cancelled) {
+        noteReachable(true);
+        // The database answers: a Listen stream waiting to open again need not wait any longer.
+        listen_->connectionRestored();
+    }
     return status;
 }
 
@@ -198,9 +229,9 @@ std::vector<std::optional<StoredDocument>> CloudFirestoreBackend::getDocuments(c
     }
     std::vector<v1::BatchGetDocumentsResponse> responses;
     const auto status = call(
-        [&](const std::string& token) {
+        [&](const std::string& token, Deadline deadline) {
             responses.clear();
-            return rpc_->batchGetDocuments(token, request, &responses);
+            return rpc_->batchGetDocuments(token, request, &responses, deadline);
         },
         true);
     if (!status.ok()) throw errorOf(status);
@@ -226,9 +257,9 @@ std::vector<StoredDocument> CloudFirestoreBackend::query(const std::string& pare
     *request.mutable_structured_query() = query;
     std::vector<v1::RunQueryResponse> responses;
     const auto status = call(
-        [&](const std::string& token) {
+        [&](const std::string& token, Deadline deadline) {
             responses.clear();
-            return rpc_->runQuery(token, request, &responses);
+            return rpc_->runQuery(token, request, &responses, deadline);
         },
         true);
     if (!status.ok()) throw errorOf(status);
@@ -270,9 +301,12 @@ void CloudFirestoreBackend::commit(const std::vector<Write>& writes) {
         if (stopping_) throw FirestoreError(Code::Unavailable, "the store was closed before the write was sent");
     }
     v1::CommitResponse response;
-    const auto status = call([&](const std::string& token) { return rpc_->commit(token, request, &response); }, false);
+    const auto status = call(
+        [&](const std::string& token, Deadline deadline) { return rpc_->commit(token, request, &response, deadline); }, false);
     if (status.ok()) return;
-    if (outcomeUnknown(status.code))
+    if (!status.sent)
+        throw FirestoreError(Code::Unavailable, QString("the write was not sent, nothing was saved (%1)").arg(QString::fromStdString(status.message)));
+    if (outcomeUnknown(status))
         throw FirestoreError(Code::MaybeSaved,
                              QString("the database did not confirm the write, which may have been saved: check it "
                                      "before making it again (%1)")

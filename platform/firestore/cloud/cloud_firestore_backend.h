@@ -4,6 +4,7 @@
 #include "platform/firestore/cloud/firestore_rpc.h"
 #include "platform/firestore/cloud/listen_stream.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,14 +14,23 @@
 
 namespace palvo::cloud {
 
+// How long a call may take, counted from when its caller asked for it (a call waiting for its turn
+// spends its own time). A write waits as long as the console waits for the database; after that,
+// its outcome is unknown if it was sent.
+struct CallDeadlines {
+    std::chrono::milliseconds read{20000};
+    std::chrono::milliseconds write{60000};
+};
+
 // The back end on the database's v1 API. Calls block their thread; Firestore makes them through
 // execute(), where they run side by side, each with its own deadline, and through commitAsync(),
 // where writes run one at a time in the order given. A read that failed on the way is made again, a
 // write never is: its answer may have been lost after the database applied it (MaybeSaved).
-// Destroying the back end ends the calls in flight.
+// Destroying the back end ends the calls in flight, each telling its caller, and calls none of the
+// owner's handlers from then on.
 class CloudFirestoreBackend : public CloudBackend {
 public:
-    CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc);
+    CloudFirestoreBackend(QString database, std::unique_ptr<FirestoreRpc> rpc, CallDeadlines deadlines = {});
     ~CloudFirestoreBackend() override;
 
     std::optional<ValueMap> getDocument(const QString& path) override;
@@ -43,7 +53,7 @@ public:
 private:
     // Makes the call with the current token; after a refusal of the token, once more with a renewed one.
     // `read`: the call changes nothing, so it is made again after a failure on the way.
-    RpcStatus call(const std::function<RpcStatus(const std::string& token)>& attempt, bool read);
+    RpcStatus call(const std::function<RpcStatus(const std::string& token, Deadline deadline)>& attempt, bool read);
     std::string token();
     // Asks the owner for a new token once per refused token; `wait`: for its answer, a while.
     std::string renewedToken(const std::string& refused, bool wait);
@@ -52,6 +62,7 @@ private:
 
     const QString database_;
     std::unique_ptr<FirestoreRpc> rpc_;
+    const CallDeadlines deadlines_;
 
     std::mutex mutex_;  // the token, the owner's handlers and the reachability below
     std::condition_variable tokenChanged_;
@@ -61,6 +72,10 @@ private:
     std::function<void()> refresher_;
     std::function<void(bool)> reachabilityHandler_;
     std::optional<bool> reachable_;
+    // The owner hears of reachability one call at a time, under this lock, always the state as it
+    // stands (which two threads noting it at once could otherwise hear in reverse order).
+    std::mutex reachabilityHeard_;
+    std::optional<bool> heard_;  // under reachabilityHeard_ (and mutex_)
 
     // Waits `pause`; false when the back end is being destroyed meanwhile.
     bool pauseUnlessStopping(std::chrono::milliseconds pause);

@@ -33,9 +33,10 @@ bool isTransient(RpcCode code) {
            code == RpcCode::Aborted;
 }
 
-bool outcomeUnknown(RpcCode code) {
-    return code == RpcCode::Unavailable || code == RpcCode::DeadlineExceeded || code == RpcCode::Cancelled ||
-           code == RpcCode::Unknown || code == RpcCode::Internal;
+bool outcomeUnknown(const RpcStatus& status) {
+    const RpcCode code = status.code;
+    return status.sent && (code == RpcCode::Unavailable || code == RpcCode::DeadlineExceeded || code == RpcCode::Cancelled ||
+           code == RpcCode::Unknown || code == RpcCode::Internal);
 }
 
 }  // namespace palvo::cloud

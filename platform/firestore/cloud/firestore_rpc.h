@@ -27,8 +27,15 @@ enum class RpcCode {
 struct RpcStatus {
     RpcCode code = RpcCode::Ok;
     std::string message;
+    // False when the call never left this machine: no connection came up before its deadline, or the
+    // calls were ended first. The database knows nothing of it.
+    bool sent = true;
     bool ok() const { return code == RpcCode::Ok; }
 };
+
+// When a call is given up, from when its caller asked for it: a call that waited for its turn has
+// that much less time.
+using Deadline = std::chrono::steady_clock::time_point;
 
 // The store's error for a failed call.
 FirestoreError errorOf(const RpcStatus& status);
@@ -36,7 +43,7 @@ FirestoreError errorOf(const RpcStatus& status);
 // the server was busy. A write that failed so may still have been applied.
 bool isTransient(RpcCode code);
 // Whether a write that failed so may yet have been applied: it was sent, and its answer was lost.
-bool outcomeUnknown(RpcCode code);
+bool outcomeUnknown(const RpcStatus& status);
 
 // One Listen stream. read() blocks; cancel() from any thread makes it return false.
 class ListenCall {
@@ -52,21 +59,19 @@ struct RpcSettings {
     std::string target;          // "host:port"
     bool plainText = false;      // loopback only; else TLS with the system's roots
     std::string database;        // "projects/P/databases/D"
-    // Per call, including the wait for a connection. A write waits as long as the console waits for
-    // the database; after that its outcome is unknown.
-    std::chrono::milliseconds readDeadline{20000};
-    std::chrono::milliseconds writeDeadline{60000};
 };
 
-// Every call carries the ID token given (empty: none) and the database's routing headers.
+// Every call carries the ID token given (empty: none) and the database's routing headers. A unary
+// call waits for a connection until its deadline; one that got none is answered Unavailable, not sent.
 class FirestoreRpc {
 public:
     virtual ~FirestoreRpc() = default;
-    virtual RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response) = 0;
+    virtual RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response,
+                             Deadline deadline) = 0;
     virtual RpcStatus batchGetDocuments(const std::string& token, const v1::BatchGetDocumentsRequest& request,
-                                        std::vector<v1::BatchGetDocumentsResponse>* responses) = 0;
+                                        std::vector<v1::BatchGetDocumentsResponse>* responses, Deadline deadline) = 0;
     virtual RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
-                               std::vector<v1::RunQueryResponse>* responses) = 0;
+                               std::vector<v1::RunQueryResponse>* responses, Deadline deadline) = 0;
     virtual std::unique_ptr<ListenCall> listen(const std::string& token) = 0;
     // True when the connection to the database is up now; asks for one when there is none.
     virtual bool connected() { return false; }

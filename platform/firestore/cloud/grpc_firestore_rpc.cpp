@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace palvo::cloud {
@@ -43,12 +44,15 @@ std::shared_ptr<grpc::Channel> makeChannel(const RpcSettings& settings, ChannelU
         // database applies them when it resumes. A call waits for its answer up to its deadline.
         args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
     }
-    // Reconnects start soon and slow down to one every ten seconds. An attempt (TCP, TLS and the
-    // server's first HTTP/2 frame) may take up to twenty: a server that is just starting answers its
-    // first connections late, and an attempt given up too early is tried again only after the pause.
+    // Reconnects start soon and stay frequent however long the outage: the console shows the database
+    // as out of reach until a connection is up again, so the pause after a failed attempt bounds how
+    // long it goes on doing so after the database is back. An attempt costs a refused connection or
+    // one left waiting. An attempt (TCP, TLS and the server's first HTTP/2 frame) may take up to
+    // twenty seconds: a server that is just starting answers its first connections late, and an
+    // attempt given up too early is tried again only after the pause.
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 250);
     args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 20000);
-    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
+    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
     args.SetMaxReceiveMessageSize(-1);
     const bool plain = settings.plainText && isLoopback(settings.target);
     auto credentials = plain ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());
@@ -84,20 +88,24 @@ public:
           calls_(v1::Firestore::NewStub(callChannel_)),
           listenStub_(v1::Firestore::NewStub(listenChannel_)) {}
 
-    RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response) override {
-        Call call(*this, token, settings_.writeDeadline);
+    RpcStatus commit(const std::string& token, const v1::CommitRequest& request, v1::CommitResponse* response,
+                     Deadline deadline) override {
+        if (auto unsent = awaitConnection(deadline)) return *unsent;
+        Call call(*this, token, deadline);
         return statusOf(calls_->Commit(&call.context, request, response));
     }
 
     RpcStatus batchGetDocuments(const std::string& token, const v1::BatchGetDocumentsRequest& request,
-                                std::vector<v1::BatchGetDocumentsResponse>* responses) override {
-        Call call(*this, token, settings_.readDeadline);
+                                std::vector<v1::BatchGetDocumentsResponse>* responses, Deadline deadline) override {
+        if (auto unsent = awaitConnection(deadline)) return *unsent;
+        Call call(*this, token, deadline);
         return readAll(calls_->BatchGetDocuments(&call.context, request), responses);
     }
 
     RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
-                       std::vector<v1::RunQueryResponse>* responses) override {
-        Call call(*this, token, settings_.readDeadline);
+                       std::vector<v1::RunQueryResponse>* responses, Deadline deadline) override {
+        if (auto unsent = awaitConnection(deadline)) return *unsent;
+        Call call(*this, token, deadline);
         return readAll(calls_->RunQuery(&call.context, request), responses);
     }
 
@@ -125,14 +133,38 @@ private:
         context.AddMetadata("x-goog-request-params", routing_);
     }
 
-    // One unary call, known while in flight so that cancelCalls() reaches it. A call made while the
-    // connection is down waits for it rather than failing at once, so that a write that could not be
-    // sent is not reported as one that may have been applied.
+    // A call waits here for the connection, up to its deadline, rather than inside gRPC: there a call
+    // given up for want of a connection ends as one given up for want of an answer, and a write that
+    // was never sent would be reported as one that may have been applied. A call whose time ran out
+    // while it waited for its turn is not sent either. Null once connected, with time left.
+    std::optional<RpcStatus> awaitConnection(Deadline deadline) {
+        constexpr auto kLookAgain = std::chrono::milliseconds(100);  // for cancelCalls()
+        for (auto state = callChannel_->GetState(true);; state = callChannel_->GetState(true)) {
+            {
+                std::lock_guard lock(callsMutex_);
+                if (cancelled_) return RpcStatus{RpcCode::Cancelled, "the calls were ended before this one was sent", false};
+            }
+            const auto now = Deadline::clock::now();
+            if (now >= deadline)
+                return RpcStatus{RpcCode::Unavailable, state == GRPC_CHANNEL_READY ? "its time ran out before it could be sent"
+                                                                                   : "no connection to the database", false};
+            if (state == GRPC_CHANNEL_READY) return std::nullopt;
+            callChannel_->WaitForStateChange(state, systemTime(std::min(deadline, now + kLookAgain)));
+        }
+    }
+
+    static std::chrono::system_clock::time_point systemTime(Deadline deadline) {
+        return std::chrono::system_clock::now() +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(deadline - Deadline::clock::now());
+    }
+
+    // One unary call, known while in flight so that cancelCalls() reaches it. A connection lost between
+    // the wait above and the call is waited for again, so that the call is sent if it can be.
     struct Call {
-        Call(GrpcFirestoreRpc& rpc, const std::string& token, std::chrono::milliseconds deadline) : rpc(rpc) {
+        Call(GrpcFirestoreRpc& rpc, const std::string& token, Deadline deadline) : rpc(rpc) {
             rpc.addHeaders(context, token);
             context.set_wait_for_ready(true);
-            context.set_deadline(std::chrono::system_clock::now() + deadline);
+            context.set_deadline(systemTime(deadline));
             std::lock_guard lock(rpc.callsMutex_);
             if (rpc.cancelled_) context.TryCancel();
             rpc.inFlight_.insert(&context);

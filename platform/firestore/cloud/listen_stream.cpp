@@ -145,6 +145,15 @@ void ListenStream::restart() {
     wake_.notify_all();
 }
 
+void ListenStream::connectionRestored() {
+    {
+        std::lock_guard lock(mutex_);
+        if (call_ || retryNow_) return;
+        retryNow_ = true;
+    }
+    wake_.notify_all();
+}
+
 void ListenStream::sendAdd(Watch& watch) {
     watch.targetId = nextTargetId_;
     nextTargetId_ += 2;
@@ -183,6 +192,7 @@ void ListenStream::read() {
             continue;
         }
         restarting_ = false;
+        retryNow_ = false;
         lock.unlock();
         const std::string token = hooks_.token();
         bool answered = false;
@@ -227,7 +237,7 @@ void ListenStream::read() {
         // pause; a database that refused the stream over a working connection gets the whole pause.
         const bool wasConnected = rpc_.connected();
         lock.lock();
-        const auto woken = [this] { return stopping_ || restarting_; };
+        const auto woken = [this] { return stopping_ || restarting_ || retryNow_; };
         if (wasConnected) {
             wake_.wait_for(lock, pause, woken);
         } else {

@@ -57,6 +57,8 @@ public:
     void remove(std::uint64_t id);
     // Opens the stream again at once, every watch resuming where it was (the token changed).
     void restart();
+    // The database answered another call: a stream waiting to open again opens now.
+    void connectionRestored();
 
 private:
     struct Watch;
@@ -100,6 +102,7 @@ private:
     int nextProbeId_ = 1;
     bool stopping_ = false;
     bool restarting_ = false;     // the stream was closed on purpose: reopen without a pause or an error
+    bool retryNow_ = false;       // the pause before opening again is over
     bool unheardOutage_ = false;  // the stream broke after answering; the watches have not heard of it
 
     // The stream now open (null between streams) and what its writer has still to send.

@@ -15,8 +15,9 @@ using Code = FirestoreError::Code;
 std::string utf8(const QString& s) { return s.toStdString(); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// A value of a type the store has none for (a document reference, say) is kept as bytes: this marker,
-// then the value in the database's own encoding. Such bytes are written back as the value they hold,
+// A value of a type the store has none for is kept as bytes: this marker, then the value in the
+// database's own encoding (a document reference has a form of its own, which the store sorts as the
+// database does: firestore::kReferencePrefix). Such bytes are written back as the value they hold,
 // so that a document read and written again by the console keeps it unchanged.
 constexpr char kForeignMarkerText[] = "\0\xffpalvo-foreign-value\0";
 constexpr std::string_view kForeignMarker(kForeignMarkerText, sizeof kForeignMarkerText - 1);
@@ -181,6 +182,10 @@ void toProto(const Value& value, v1::Value* out) {
     case Value::Type::Bytes: {
         const QByteArray& bytes = value.toBytes();
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+        if (view.starts_with(firestore::kReferencePrefix)) {
+            out->set_reference_value(std::string(view.substr(firestore::kReferencePrefix.size())));
+            break;
+        }
         if (view.substr(0, kForeignMarker.size()) == kForeignMarker &&
             out->ParseFromArray(view.data() + kForeignMarker.size(), int(view.size() - kForeignMarker.size())))
             break;
@@ -224,6 +229,8 @@ Value fromProto(const v1::Value& value, const QString& where) {
         return Value(std::move(array));
     }
     case v1::Value::kMapValue: return Value(fieldsOf(value.map_value().fields(), where));
+    case v1::Value::kReferenceValue:
+        return Value::bytes(QByteArray::fromStdString(std::string(firestore::kReferencePrefix) + value.reference_value()));
     default: return foreignValue(value);
     }
 }

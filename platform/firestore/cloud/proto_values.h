@@ -23,7 +23,8 @@ Timestamp timestampOf(const google::protobuf::Timestamp& t);
 void toProto(Timestamp t, google::protobuf::Timestamp* out);
 
 void toProto(const Value& value, v1::Value* out);
-// A value of a type the store has none for (a reference, for one) comes as foreignValue().
+// A reference comes as bytes that begin with firestore::kReferencePrefix; a value of another type the
+// store has none for comes as foreignValue().
 Value fromProto(const v1::Value& value, const QString& where);
 // Bytes that toProto turns back into `value` unchanged.
 Value foreignValue(const v1::Value& value);

@@ -2,6 +2,7 @@
 // a stream, existence filters, resuming with only the changes, failures in the middle of a stream,
 // expired tokens), and the mapping of values both ways.
 #include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
 #include "platform/firestore/cloud/listen_stream.h"
 #include "platform/firestore/cloud/proto_values.h"
 #include "platform/firestore/firestore.h"
@@ -537,6 +538,128 @@ TEST_F(CloudBackendOnScriptedServer, AWriteWaitsForADatabaseThatHangsAndLandsOnc
     EXPECT_EQ(server.commits().size(), 2u);
 }
 
+std::unique_ptr<CloudBackend> backendOn(const QString& host, cloud::CallDeadlines deadlines) {
+    return std::make_unique<cloud::CloudFirestoreBackend>(
+        kDatabase, cloud::makeGrpcFirestoreRpc({.target = host.toStdString(), .plainText = true, .database = kDatabase.toStdString()}),
+        deadlines);
+}
+
+std::vector<Write> setN(int n) { return {Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"n", n}}}}; }
+
+// The answers to calls, in the order they come, with when.
+class Answers {
+public:
+    using Clock = std::chrono::steady_clock;
+    void add(std::exception_ptr error) {
+        std::lock_guard lock(mutex_);
+        answers_.push_back({error, Clock::now()});
+        changed_.notify_all();
+    }
+    std::function<void(std::exception_ptr)> done() {
+        return [this](std::exception_ptr error) { add(error); };
+    }
+    bool waitFor(std::size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return answers_.size() >= count; });
+    }
+    // The error's code; nullopt for none.
+    std::optional<Code> code(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        if (!answers_.at(i).first) return std::nullopt;
+        try {
+            std::rethrow_exception(answers_.at(i).first);
+        } catch (const FirestoreError& e) {
+            return e.code();
+        } catch (...) {
+            return Code::Internal;
+        }
+    }
+    Clock::time_point at(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        return answers_.at(i).second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<std::exception_ptr, Clock::time_point>> answers_;
+};
+
+// A port on this machine on which nothing listens.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A write that could not reach the database was never sent: it is refused plainly, not reported as
+// one that may have been saved, whether its time ran out or the back end was destroyed meanwhile.
+TEST(CloudBackendWithoutDatabase, AWriteNeverSentIsUnavailableNotMaybeSaved) {
+    const QString host = QString("127.0.0.1:%1").arg(closedPort());
+    auto backend = backendOn(host, {.read = 1s, .write = 1s});
+    try {
+        backend->commit(setN(1));
+        ADD_FAILURE() << "a write to a closed port passed";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::Unavailable) << e.what();
+    }
+
+    auto waiting = backendOn(host, {.read = 60s, .write = 60s});
+    Answers answers;
+    waiting->commitAsync(setN(2), {}, answers.done());
+    std::this_thread::sleep_for(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    waiting.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the end waited for the write";
+    ASSERT_TRUE(answers.waitFor(1, 0s));
+    EXPECT_EQ(answers.code(0), Code::Unavailable);
+}
+
+// Calls that wait for their turn behind calls that hang spend their own time meanwhile: each is
+// answered by its deadline counted from when it was asked for, not a deadline later for each call
+// ahead of it (writes go one at a time; reads take at most 32 threads).
+TEST_F(CloudBackendOnScriptedServer, ACallsTimeCountsFromWhenItWasAskedFor) {
+    HangingProxy proxy(server.host().section(':', 1).toInt());
+    constexpr auto kDeadline = 4s, kLeeway = 3s;
+    auto hung = backendOn(proxy.host(), {.read = kDeadline, .write = kDeadline});
+    hung->commit(setN(0));
+    proxy.hang(true);
+    Answers writes, reads;
+    std::vector<Answers::Clock::time_point> asked;
+    for (int i = 1; i <= 3; ++i) {
+        asked.push_back(Answers::Clock::now());
+        hung->commitAsync(setN(i), {}, writes.done());
+        std::this_thread::sleep_for(500ms);
+    }
+    const auto readsAsked = Answers::Clock::now();
+    constexpr std::size_t kReads = 40;
+    for (std::size_t i = 0; i < kReads; ++i) {
+        hung->execute([&] {
+            try {
+                hung->getDocument("a/1");
+                reads.add(nullptr);
+            } catch (...) {
+                reads.add(std::current_exception());
+            }
+        });
+    }
+    ASSERT_TRUE(writes.waitFor(3, 60s));
+    ASSERT_TRUE(reads.waitFor(kReads, 60s));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_LT(writes.at(i) - asked[i], kDeadline + kLeeway) << "write " << i + 1;
+        EXPECT_TRUE(writes.code(i) == Code::MaybeSaved || writes.code(i) == Code::Unavailable) << "write " << i + 1;
+    }
+    EXPECT_EQ(writes.code(0), Code::MaybeSaved) << "the first was sent";
+    EXPECT_LT(reads.at(kReads - 1) - readsAsked, kDeadline + kLeeway);
+    proxy.hang(false);
+}
+
 TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumentNotItsAbsence) {
     Events events;
     backend->watch(WatchTarget{.documentPath = "g/gym"}, events.handler());
@@ -596,6 +719,68 @@ TEST_F(CloudBackendOnScriptedServer, RemovingAWatchDoesNotWaitForAnotherWatchsHa
     cv.notify_all();
     remover.join();
     backend->unwatch(slow);
+}
+
+// A stream refused again and again waits longer each time before opening again; once the database
+// answers another call, it opens at once.
+TEST_F(CloudBackendOnScriptedServer, AStreamWaitingToOpenAgainOpensWhenACallIsAnswered) {
+    Events events;
+    backend->watch(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    // Pauses of 0.25, 0.5, 1, 2 and 4 s; the next is 8 s.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(server.waitForStream(i, 1, 20s)) << i;
+        server.endStream(14, "unavailable");
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(backend->getDocument("a/1").has_value());
+    EXPECT_TRUE(server.waitForStream(6, 1, 4s)) << "the stream waited out its pause";
+}
+
+// Answers every call at once: a read of a document under "up" finds it missing, any other read is late.
+class InstantRpc : public cloud::FirestoreRpc {
+public:
+    cloud::RpcStatus commit(const std::string&, const v1::CommitRequest&, v1::CommitResponse*, cloud::Deadline) override { return {}; }
+    cloud::RpcStatus batchGetDocuments(const std::string&, const v1::BatchGetDocumentsRequest& request,
+                                       std::vector<v1::BatchGetDocumentsResponse>* out, cloud::Deadline) override {
+        if (request.documents(0) != nameOf("up/a")) return {cloud::RpcCode::DeadlineExceeded, "late"};
+        out->emplace_back().set_missing(request.documents(0));
+        return {};
+    }
+    cloud::RpcStatus runQuery(const std::string&, const v1::RunQueryRequest&, std::vector<v1::RunQueryResponse>*, cloud::Deadline) override {
+        return {};
+    }
+    std::unique_ptr<cloud::ListenCall> listen(const std::string&) override { return nullptr; }  // no watch is made
+};
+
+// Threads that see the database answer and fail side by side: whatever the order in which they tell
+// the owner, what it last hears is the state as it stands.
+TEST(CloudBackendReachability, TheOwnerLastHearsTheStateAsItStands) {
+    int wrong = 0;
+    for (int round = 0; round < 40; ++round) {
+        cloud::CloudFirestoreBackend backend(kDatabase, std::make_unique<InstantRpc>());
+        std::mutex mutex;
+        std::optional<bool> heard;
+        backend.setReachabilityHandler([&](bool reachable) {
+            std::this_thread::sleep_for(1ms);
+            std::lock_guard lock(mutex);
+            heard = reachable;
+        });
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 20; ++i) {  // the last read is answered
+                    try {
+                        backend.getDocument(i % 2 ? "up/a" : "down/a");
+                    } catch (const FirestoreError&) {
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        std::lock_guard lock(mutex);
+        if (heard != true) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "rounds that ended with the database out of reach while it answers";
 }
 
 // The Listen stream on its own, with a channel to the scripted server and a seam in between that
@@ -667,13 +852,16 @@ public:
     SeamRpc(const QString& host, std::shared_ptr<SeamCall::Shared> shared)
         : rpc_(cloud::makeGrpcFirestoreRpc({.target = host.toStdString(), .plainText = true, .database = kDatabase.toStdString()})),
           shared_(std::move(shared)) {}
-    cloud::RpcStatus commit(const std::string& t, const v1::CommitRequest& r, v1::CommitResponse* out) override { return rpc_->commit(t, r, out); }
-    cloud::RpcStatus batchGetDocuments(const std::string& t, const v1::BatchGetDocumentsRequest& r,
-                                       std::vector<v1::BatchGetDocumentsResponse>* out) override {
-        return rpc_->batchGetDocuments(t, r, out);
+    cloud::RpcStatus commit(const std::string& t, const v1::CommitRequest& r, v1::CommitResponse* out, cloud::Deadline d) override {
+        return rpc_->commit(t, r, out, d);
     }
-    cloud::RpcStatus runQuery(const std::string& t, const v1::RunQueryRequest& r, std::vector<v1::RunQueryResponse>* out) override {
-        return rpc_->runQuery(t, r, out);
+    cloud::RpcStatus batchGetDocuments(const std::string& t, const v1::BatchGetDocumentsRequest& r,
+                                       std::vector<v1::BatchGetDocumentsResponse>* out, cloud::Deadline d) override {
+        return rpc_->batchGetDocuments(t, r, out, d);
+    }
+    cloud::RpcStatus runQuery(const std::string& t, const v1::RunQueryRequest& r, std::vector<v1::RunQueryResponse>* out,
+                              cloud::Deadline d) override {
+        return rpc_->runQuery(t, r, out, d);
     }
     std::unique_ptr<cloud::ListenCall> listen(const std::string& token) override {
         return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
@@ -868,6 +1056,25 @@ TEST(CloudValues, ValuesOfTypesTheStoreHasNoneForComeBackUnchanged) {
     v1::Value plain;
     cloud::toProto(Value::bytes(QByteArray("\0\xffpalvo", 7)), &plain);
     EXPECT_EQ(plain.bytes_value(), std::string("\0\xffpalvo", 7)) << "other bytes stay bytes";
+}
+
+// A reference another client wrote sorts where the database sorts it: after bytes, before geo points,
+// segment by segment.
+TEST(CloudValues, AReferenceSortsWhereTheDatabaseSortsIt) {
+    const auto reference = [](const QString& path) {
+        v1::Value value;
+        value.set_reference_value(nameOf(path));
+        return cloud::fromProto(value, "d");
+    };
+    const std::vector<Value> ordered{Value::bytes("\xff\xff"), reference("c/p-longer"), reference("c/q"), reference("c/q/d/a"),
+                                     reference("c-x/a"),        reference("c0/a"),       Value(GeoPoint{-90, -180})};
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        EXPECT_EQ(firestore::compareValues(ordered[i], ordered[i]), 0) << i;
+        for (std::size_t j = i + 1; j < ordered.size(); ++j) {
+            EXPECT_LT(firestore::compareValues(ordered[i], ordered[j]), 0) << i << " before " << j;
+            EXPECT_GT(firestore::compareValues(ordered[j], ordered[i]), 0) << j << " after " << i;
+        }
+    }
 }
 
 TEST(CloudValues, FieldPathsAreQuotedWhereTheDatabaseAsks) {

@@ -1,5 +1,7 @@
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -51,9 +53,10 @@ void FirestoreEmulator::freeze() { process_.signal(SIGSTOP); }
 
 void FirestoreEmulator::thaw() { process_.signal(SIGCONT); }
 
-QString FirestoreEmulator::restart() {
+QString FirestoreEmulator::restart(std::chrono::milliseconds down) {
     process_.signal(SIGKILL);
     process_.stop();
+    std::this_thread::sleep_for(down);
     reason_ = start();
     return reason_;
 }

@@ -7,6 +7,7 @@
 #include "tests/support/emulator_process.h"
 
 #include <QString>
+#include <chrono>
 #include <gtest/gtest.h>
 
 
@@ -29,10 +30,11 @@ public:
     // Deletes every document of the project.
     void wipe(const QString& projectId);
     // Faults of a database server: frozen (its connections stay open, nothing answers) and woken, or
-    // killed and started again on its port with nothing stored.
+    // killed and started again on its port, after `down` (its port refusing meanwhile), with nothing
+    // stored.
     void freeze();
     void thaw();
-    QString restart();
+    QString restart(std::chrono::milliseconds down = {});
 
 private:
     QString start();

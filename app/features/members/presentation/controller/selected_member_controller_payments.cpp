@@ -66,6 +66,7 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     state_->isUpdatingPayment.set(true);
     QPointer<SelectedMemberController> self(this);
     bool recorded = false;
+    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
     try {
         const palvo::ValueMap reply = co_await _updatePaymentRepository->updatePayment(payment);
         if (!self) co_return;
@@ -83,14 +84,15 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Error while recording the payment: ") + QString::fromUtf8(error.what()));
         if (!self) co_return;
+        outcome = palvo::writeOutcomeOf(error);
     }
     state_->isUpdatingPayment.set(false);
     if (!recorded) {
-        // The panel stays open with the choice made, so the administrator can try again.
+        // The panel stays open with the choice made, so the administrator can try again, or check
+        // first when the payment may have been saved.
         const palvo::AppLocalizations& t = palvo::appLocalizations();
-        palvo::raiseNotice(palvo::SnackbarType::error, t.error_text(),
-                           t.pick(QStringLiteral("The payment could not be recorded."),
-                                  QStringLiteral("Plata nu a putut fi înregistrată.")));
+        palvo::raiseWriteFailure(outcome, t.pick(QStringLiteral("The payment could not be recorded."),
+                                                 QStringLiteral("Plata nu a putut fi înregistrată.")));
         co_return;
     }
     state_->isExtendPayment.set(false);

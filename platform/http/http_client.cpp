@@ -40,11 +40,15 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteA
 
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* rawReply, std::chrono::milliseconds timeout) {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
+    // Shared: the reply outlives this frame until its deferred deletion.
+    const auto sent = std::make_shared<bool>(false);
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [sent] { *sent = true; });
     if (!reply->isFinished()) co_await qCoro(reply.get()).waitForFinished();
 
     HttpResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.status = status.isValid() ? status.toInt() : 0;
+    response.requestSent = *sent || response.status != 0;
     response.body = reply->readAll();
     const auto error = reply->error();
     if (error != QNetworkReply::NoError && response.status == 0) {

@@ -16,11 +16,14 @@ using HttpHeaders = QList<QPair<QString, QString>>;
 
 // A reply as it came: any HTTP status is a reply, not an error. A transport failure (no connection,
 // refused, timed out, TLS) sets networkError and error, with status 0 unless a status arrived.
+// requestSent tells the failures apart for a write: one after the request went out leaves the
+// server's outcome unknown, one before it means that nothing reached the server.
 struct HttpResponse {
     int status = 0;
     QByteArray body;
     QString error;
     bool networkError = false;
+    bool requestSent = false;
 
     bool isSuccess() const { return !networkError && status >= 200 && status < 300; }
     QString text() const { return QString::fromUtf8(body); }

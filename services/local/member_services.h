@@ -29,6 +29,8 @@ HttpReply getMembers(const HttpRequest& request, const ServiceConfig& config, Ba
 // member's "partnerEmail" the same way. All of it lands in one transaction over the documents it read.
 // Replies {"gymSubscriptionsUpdated": {"currentUserSubscription": {<uid>: <the entry's new
 // subscription>}, "partnerSubscriptions": {<partner uid>: ...} or {}}}.
+// A payment whose commit the store did not confirm (it may have been saved) is answered 504, so that
+// the console tells the administrator to check before paying again.
 HttpReply updatePayment(const HttpRequest& request, const ServiceConfig& config, Backend& documents,
                         const QDateTime& now);
 

@@ -3,6 +3,7 @@
 #include "services/local/member_services.h"
 #include "tests/services/disk_fault.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/failing_commits.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,22 @@ TEST_F(MemberServicesTest, PaymentRefusalsChangeNothing) {
     EXPECT_EQ(documents->getDocument("users/u-anna"), stored);
     EXPECT_TRUE(documents->listCollection("gyms/Gym Seven/subscription_payment_statistics").empty());
     EXPECT_EQ(services.get(kPaymentPath, kPaymentBearer).status, 405);
+}
+
+// A payment sent to the store whose answer was lost may have been saved: the service says so with
+// 504, and does not make it again on its own.
+TEST_F(MemberServicesTest, APaymentWhoseCommitWasNotConfirmedIsAnsweredOutcomeUnknown) {
+    ServicesFixture unconfirmed;
+    const auto failing = std::make_shared<FailingCommits>(documents);
+    services::addMemberRoutes(*unconfirmed.server, testServiceConfig(), *failing);
+    failing->failWith(FirestoreError::Code::MaybeSaved, true);
+    const HttpResult reply = unconfirmed.post(kPaymentPath, toJson(paymentBody()), kPaymentBearer);
+    EXPECT_EQ(reply.status, 504) << reply.body.constData();
+    const ValueMap answer = reply.map();
+    const Value* error = answer.find("error");
+    EXPECT_TRUE(error && error->isString() && error->toString().contains("may have been saved")) << reply.body.constData();
+    EXPECT_EQ(failing->failedCommits(), 1);
+    EXPECT_EQ(*entryOf("u-anna", 0).find("subscriptionTypeName"), Value("Morning")) << "it was saved after all";
 }
 
 // Told as the services' own store tells it: the machine's state, what to do, and that nothing changed.

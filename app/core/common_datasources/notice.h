@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/snack_bar/snackbar_type.h"
+#include "app/core/common_datasources/write_outcome.h"
 #include "app/localization/app_localizations.h"
 
 namespace palvo {
@@ -11,5 +12,17 @@ using LocalizedText = QString (AppLocalizations::*)() const;
 void raiseNotice(SnackbarType type, LocalizedText title, LocalizedText message);
 // The same with texts already chosen (a feature's own texts, picked per language).
 void raiseNotice(SnackbarType type, const QString& title, const QString& message);
+
+// The error notice of a failed write, telling what is known of it: one that may have been saved is a
+// warning to check before making it again, one that was never sent says that the service cannot be
+// reached; a write that was not saved shows the screen's own texts.
+void raiseWriteFailure(WriteOutcome outcome, LocalizedText title, LocalizedText message);
+void raiseWriteFailure(WriteOutcome outcome, const QString& title, const QString& message);
+// The same for a screen whose notice names what failed ("The post could not be published."), under
+// the title "Error": the reason follows, no connection or to try again.
+void raiseWriteFailure(WriteOutcome outcome, const QString& what);
+
+// The warning's text, in the active language.
+QString maybeSavedMessage();
 
 }  // namespace palvo

@@ -110,4 +110,41 @@ TEST(HttpClient, TransferTimeoutIsAlwaysSet) {
     EXPECT_EQ(client.timeout(), HttpClient::kDefaultTimeout);
 }
 
+// A transport failure after the request went out leaves what the server did unknown; one before it
+// means that nothing reached the server.
+TEST(HttpClient, TellsWhetherTheRequestWentOutBeforeAFailure) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const auto closedPort = probe.serverPort();
+    probe.close();
+    QTcpServer silent;  // reads and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+    QTcpServer dropping;  // reads the whole request, then closes without answering
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&dropping, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = dropping.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().endsWith('}')) return;
+            socket->abort();
+            socket->deleteLater();
+        });
+    });
+    const struct {
+        const char* name;
+        quint16 port;
+        bool sent;
+    } cases[] = {{"refused", closedPort, false}, {"no answer in time", silent.serverPort(), true},
+                 {"closed after the request", dropping.serverPort(), true}};
+    HttpClient client(2000ms);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = test::await(client.post(QUrl(QStringLiteral("http://127.0.0.1:%1/pay").arg(c.port)),
+                                                      {{"Content-Type", "application/json"}}, R"({"amount":1})"));
+        EXPECT_TRUE(response.networkError);
+        EXPECT_EQ(response.requestSent, c.sent) << response.error.toStdString();
+    }
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ struct PaymentUpdate {
 class UpdatePaymentRepository {
 public:
     virtual ~UpdatePaymentRepository() = default;
-    // The decoded reply, or an empty map after any failure.
+    // The decoded reply, or an empty map after a reply that cannot be read. A payment that never
+    // reached the service, or whose outcome is unknown, throws palvo::WriteFailure.
     virtual QCoro::Task<palvo::ValueMap> updatePayment(PaymentUpdate payment) = 0;
 };

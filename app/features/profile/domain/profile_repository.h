@@ -12,7 +12,7 @@ public:
     // Asks for the password-reset e-mail; a refusal by the service is shown, any other failure
     // reaches the caller.
     virtual QCoro::Task<void> resetPasswordApi(QString email) = 0;
-    // Makes `gymName` the administrator's current gym and re-reads the administrator. False (and
-    // logged) when the gym could not be stored or the re-read does not show it.
-    virtual QCoro::Task<bool> changeGymApi(QString gymName, QString adminId) = 0;
+    // Makes `gymName` the administrator's current gym and re-reads the administrator. Throws (after
+    // logging) when the gym could not be stored or the re-read does not show it.
+    virtual QCoro::Task<void> changeGymApi(QString gymName, QString adminId) = 0;
 };

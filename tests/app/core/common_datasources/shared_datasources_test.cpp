@@ -96,24 +96,56 @@ TEST_F(SharedDatasources, GetAllGymsPassesAFailedReadOnAfterItsNotice) {
     EXPECT_EQ(errorLogs().filter("Error ").size(), 1);
 }
 
-// A write whose outcome the store could not learn may have been saved: its failure notice says so,
-// so that the user checks rather than repeats it; any other failure keeps its notice.
-TEST_F(SharedDatasources, AFailureNoticeForAWriteThatMayHaveBeenSavedSaysSo) {
-    try {
-        throw FirestoreError(FirestoreError::Code::MaybeSaved, "no answer");
-    } catch (const std::exception&) {
-        raiseNotice(SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+// What a failed write's error tells of it, and the notice that says so, raised once the error has
+// been handled: a write whose answer was lost may have been saved (whether the store or a service
+// says so), one that never reached the store was not sent; any other failure keeps its texts.
+TEST_F(SharedDatasources, AFailedWritesNoticeTellsWhatIsKnownOfIt) {
+    using Code = FirestoreError::Code;
+    const QString maybeSaved =
+        "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again.";
+    const QString notSent = "Error / The service cannot be reached. Check your connection and try again.";
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        WriteOutcome outcome;
+        QString notice;
+    } cases[] = {
+        {"store, answer lost", std::make_exception_ptr(FirestoreError(Code::MaybeSaved, "no answer")), WriteOutcome::maybeSaved,
+         maybeSaved},
+        {"service, outcome unknown", std::make_exception_ptr(WriteFailure(WriteOutcome::maybeSaved, "504")),
+         WriteOutcome::maybeSaved, maybeSaved},
+        {"store unreachable", std::make_exception_ptr(FirestoreError(Code::Unavailable, "locked")), WriteOutcome::notSent,
+         notSent},
+        {"a read without an answer", std::make_exception_ptr(FirestoreError(Code::DeadlineExceeded, "slow")),
+         WriteOutcome::notSent, notSent},
+        {"service never reached", std::make_exception_ptr(WriteFailure(WriteOutcome::notSent, "refused")),
+         WriteOutcome::notSent, notSent},
+        {"refused", std::make_exception_ptr(FirestoreError(Code::PermissionDenied, "no")), WriteOutcome::notSaved,
+         "Error / Something went wrong"},
+        {"anything else", std::make_exception_ptr(std::runtime_error("bad reply")), WriteOutcome::notSaved,
+         "Error / Something went wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<WriteOutcome> outcome;
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& error) {
+            outcome = writeOutcomeOf(error);
+        }
+        ASSERT_EQ(outcome, c.outcome);
+        raiseWriteFailure(*outcome, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+        EXPECT_EQ(shownNotice(), c.notice);
+        clock::advance(3000);
     }
-    EXPECT_TRUE(shownNotice().startsWith("Warning / ")) << shownNotice().toStdString();
-    EXPECT_TRUE(shownNotice().contains("may have been saved")) << shownNotice().toStdString();
-    clock::advance(3000);
 
-    try {
-        throw FirestoreError(FirestoreError::Code::PermissionDenied, "no");
-    } catch (const std::exception&) {
-        raiseNotice(SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
-    }
-    EXPECT_FALSE(shownNotice().contains("may have been saved")) << shownNotice().toStdString();
+    injector().unregister<AppLocalizations>();
+    registerAppLocalizations(QLocale("ro_RO"));
+    raiseWriteFailure(WriteOutcome::maybeSaved, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+    EXPECT_EQ(shownNotice(), "Atenționare / Baza de date nu a confirmat modificarea la timp: este posibil să fi fost "
+                             "salvată. Verificați înainte de a o face din nou.");
+    injector().unregister<AppLocalizations>();
+    registerAppLocalizations(QLocale("en_US"));
 }
 
 TEST_F(SharedDatasources, FindCurrentGymJsonTakesTheLastEntryOfTheGym) {

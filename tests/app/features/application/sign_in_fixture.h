@@ -34,6 +34,7 @@
 #include "platform/settings/deployment_settings.h"
 #include "tests/app/core/cache_manager/memory_credentials.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/failing_commits.h"
 
 namespace palvo {}
 using namespace palvo;
@@ -74,7 +75,8 @@ protected:
             });
         useEndpoints({});
 
-        Firestore::setDefault(SqliteBackend::openInMemory());
+        commits = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+        Firestore::setDefault(commits);
         await(Firestore::instance().doc(QString("admins/") + kAdminUid).set(adminDoc(kAdminUid, kAdminEmail)));
         auth = std::make_unique<Auth>(AuthSettings{services->base + "/identity", {}, built.parameter("apiKey")});
         Auth::setInstance(auth.get());
@@ -158,6 +160,8 @@ protected:
     }
 
     std::unique_ptr<ServicesFixture> services;
+    // The console's store; it fails commits only when a test says so.
+    std::shared_ptr<FailingCommits> commits;
     std::unique_ptr<Auth> auth;
     std::shared_ptr<MemoryCredentials> credentials;
     std::shared_ptr<AccountSecureStorage> account;

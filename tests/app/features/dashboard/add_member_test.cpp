@@ -144,6 +144,34 @@ TEST_F(AddMemberTest, AMemberWhoseIdNamesNoDocumentIsRefusedWithNothingHalfWritt
     EXPECT_TRUE(sentBodies.isEmpty());
 }
 
+// An enrolment whose answer was lost may have been saved, and one that never reached the store was
+// not sent: neither says that the account cannot be found.
+TEST_F(AddMemberTest, AFailedEnrolmentTellsWhatIsKnownOfItNotAMissingAccount) {
+    store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
+    signIn();
+    const std::shared_ptr<FailingCommits>& failing = commits;
+    const struct {
+        const char* name;
+        FirestoreError::Code code;
+        bool landed;
+        QString notice;
+    } cases[] = {
+        {"store unreachable", FirestoreError::Code::Unavailable, false,
+         "Error / The service cannot be reached. Check your connection and try again."},
+        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+         "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock::advance(10000);  // the last notice goes
+        failing->failWith(c.code, c.landed);
+        enrol("m-ana@example.test");
+        failing->heal();
+        EXPECT_EQ(shownNotice(), c.notice);
+    }
+    EXPECT_TRUE(sentBodies.isEmpty()) << "no welcome for an enrolment that was not confirmed";
+}
+
 TEST_F(AddMemberTest, AGroupWithoutPrincipalGymWritesNothing) {
     putGym(kGym, 1, ValueArray{ValueMap{{"name", kGym}, {"isPrincipal", false}}});
     store("users/m-ana", memberDoc("m-ana", "Ana Pop"));

@@ -13,6 +13,7 @@
 #include "app/features/info_and_details_section/presentation/widgets/info_type_box_widget.h"
 #include "app/features/info_and_details_section/presentation/widgets/section_title_widget.h"
 #include "tests/app/features/news_feed/gym_panel_fixture.h"
+#include "tests/support/failing_commits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,36 @@ TEST_F(Details, FailedWritesLoseNothingAndKeepThePanelsList) {
     EXPECT_FALSE(await(controller().storeNewInfoInGym("x", "text", "T")));
     EXPECT_EQ(shown(), before) << "a failed write never empties the panel";
     EXPECT_FALSE(gymExists("Nowhere"));
+}
+
+// A write whose answer was lost may have been saved, and the notice says so instead of asking to
+// try again; one that never reached the store says that it cannot be reached.
+TEST_F(Details, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
+    const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+    Firestore::setDefault(failing);
+    putGym("Alpha");
+    const struct {
+        const char* name;
+        FirestoreError::Code code;
+        bool landed;
+        QString message;
+    } cases[] = {
+        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+         "The database did not confirm the change in time: it may have been saved. Check before making it again."},
+        {"store unreachable", FirestoreError::Code::Unavailable, false,
+         "The gym information could not be saved. The service cannot be reached. Check your connection and try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 20; ++i) {  // the last case's notice goes
+            clock::advance(1000);
+            settle();
+        }
+        failing->failWith(c.code, c.landed);
+        EXPECT_FALSE(await(controller().storeNewInfoInGym("x", "text", "T")));
+        failing->heal();
+        EXPECT_EQ(noticeMessage(), c.message);
+    }
 }
 
 TEST_F(Details, AChangeMadeElsewhereIsKeptByTheNextWrite) {

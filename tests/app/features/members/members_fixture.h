@@ -13,6 +13,7 @@
 #include "tests/app/core/common_datasources/shared_fixtures.h"
 #include "tests/app/features/dashboard/dashboard_fixture.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/failing_commits.h"
 
 #include <QWidget>
 
@@ -54,7 +55,8 @@ class MembersFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         clock::setFixed(QDateTime(kToday, QTime(10, 0)));
-        backend = SqliteBackend::openInMemory();
+        commits = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+        backend = commits;
         Firestore::setDefault(backend);
         const DeploymentSettings built = DeploymentSettings::load(buildDir() + "/data/deployment.json");
         const services::ServiceConfig config = services::ServiceConfig::fromSettings(built);
@@ -131,6 +133,8 @@ protected:
     }
 
     std::shared_ptr<Backend> backend;
+    // Under the console and the services alike; it fails commits only when a test says so.
+    std::shared_ptr<FailingCommits> commits;
     std::unique_ptr<ServicesFixture> services;
     QStringList logs;
     std::unique_ptr<QWidget> window;

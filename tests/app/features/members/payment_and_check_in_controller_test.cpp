@@ -5,8 +5,11 @@
 #include "app/features/members/presentation/pages/update_payment_page.h"
 #include "tests/app/features/members/members_fixture.h"
 
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace palvo::test {
@@ -121,12 +124,13 @@ TEST_F(PaymentAndCheckInTest, NothingIsRecordedForAPastPeriodOrAnUnusableReply) 
     EXPECT_EQ(shownNotice(), "Error / the member is not enrolled in this gym");
     EXPECT_EQ(sales(), 0u);
 
-    // No service at all: nothing to quote.
+    // No service at all: nothing to quote, and nothing was sent.
     services.reset();
     clock::advance(3000);
     await(payGold());
     EXPECT_FALSE(state().isUpdatingPayment.value());
-    EXPECT_EQ(shownNotice(), "Error / The payment could not be recorded.");
+    EXPECT_EQ(shownNotice(),
+              "Error / The payment could not be recorded. The service cannot be reached. Check your connection and try again.");
 }
 
 TEST_F(PaymentAndCheckInTest, TheUpdateButtonWarnsBeforeSendingAnything) {
@@ -343,6 +347,128 @@ TEST_F(PaymentAndCheckInTest, SessionCounterAndApply) {
     await(selected().onTapChangeSessions());
     EXPECT_EQ(state().sessions.value(), 1);
     EXPECT_EQ(*entry(0).find("numberOfSessions"), Value(1));
+}
+
+const QString kMaybeSaved =
+    "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again.";
+const QString kUnreachable = "The service cannot be reached. Check your connection and try again.";
+
+void paymentsAt(const QString& url) {
+    QJsonObject json = DeploymentSettings::instance().json();
+    QJsonObject endpoints = json.value("endpoints").toObject();
+    endpoints.insert("paymentUpdate", url);
+    json.insert("endpoints", endpoints);
+    DeploymentSettings::setInstance(DeploymentSettings::fromJson(json));
+}
+
+class FailedWritesTest : public PaymentAndCheckInTest {
+protected:
+    // The notice that `write` raises, once the earlier ones have gone.
+    QString noticeOf(const std::function<void()>& write) {
+        for (int i = 0; i < 20 && (!shownNotice().isEmpty() || waitingNotices() > 0); ++i) {
+            clock::advance(1000);
+            settle();
+        }
+        write();
+        return shownNotice();
+    }
+};
+
+// The member page's writes on a store that fails them: one whose answer was lost may have been saved
+// and says so, since making it again would double a payment or a check-in; one that never reached
+// the store says that it cannot be reached; neither is an account that cannot be found. The payment
+// goes through the payment service, which works on the same store.
+TEST_F(FailedWritesTest, EachWriteTellsWhatIsKnownOfItsOutcome) {
+    const std::shared_ptr<FailingCommits>& failing = commits;
+    const std::function<void()> payment = [&] {
+        state().selectedDates.set({midnight(0), midnight(30)});
+        await(payGold());
+    };
+    const std::function<void()> checkIn = [&] {
+        state().isCheckedInToday.set(false);
+        await(selected().onCheckInMemberEvent());
+    };
+    const std::function<void()> sessions = [&] {
+        selected().incrementAdjustmentCounter();
+        await(selected().onTapChangeSessions());
+    };
+    const std::function<void()> removal = [&] { await(selected().onDeleteMemberEvent()); };
+    const struct {
+        const char* name;
+        const std::function<void()>& write;
+        FirestoreError::Code code;
+        bool landed;
+        QString notice;
+    } cases[] = {
+        {"payment, answer lost", payment, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
+        {"check-in, answer lost", checkIn, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
+        {"sessions, answer lost", sessions, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
+        {"removal, answer lost", removal, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
+        // The service's store could not be reached: the service refuses, nothing was saved.
+        {"payment, store unreachable", payment, FirestoreError::Code::Unavailable, false,
+         "Error / The payment could not be recorded. Please try again."},
+        {"check-in, store unreachable", checkIn, FirestoreError::Code::Unavailable, false, "Error / " + kUnreachable},
+        {"sessions, store unreachable", sessions, FirestoreError::Code::Unavailable, false,
+         "Something went wrong / " + kUnreachable},
+        {"removal, store unreachable", removal, FirestoreError::Code::Unavailable, false, "Error / " + kUnreachable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failing->heal();
+        store("users/m-ana", memberDoc("m-ana", "Ana Pop", ValueArray{entryFor(kGym, 1, kToday.addDays(5), 3, "Gold")},
+                                       ValueArray{1}));
+        await(selected().onSetSelectedIdEvent("m-ana"));
+        const ValueMap before = read("users/m-ana");
+        const int failedBefore = failing->failedCommits();
+        failing->failWith(c.code, c.landed);
+        EXPECT_EQ(noticeOf(c.write), c.notice);
+        EXPECT_EQ(failing->failedCommits(), failedBefore + 1) << "never made again on its own";
+        failing->heal();
+        if (!c.landed) EXPECT_EQ(read("users/m-ana"), before);
+    }
+}
+
+// A payment whose request went out and whose answer never came may have been saved; one that never
+// reached the service was not.
+TEST_F(FailedWritesTest, APaymentWithoutAnAnswerTellsWhetherItWasSent) {
+    QTcpServer dropping;  // reads the request and closes the connection without answering
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost, 0));
+    int requests = 0;
+    QObject::connect(&dropping, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = dropping.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+            if (!socket->readAll().endsWith('}')) return;
+            ++requests;
+            socket->abort();
+            socket->deleteLater();
+        });
+    });
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+
+    const struct {
+        const char* name;
+        QString url;
+        QString notice;
+    } cases[] = {
+        {"dropped after sending", QStringLiteral("http://127.0.0.1:%1/pay").arg(dropping.serverPort()), kMaybeSaved},
+        {"refused", QStringLiteral("http://127.0.0.1:%1/pay").arg(closedPort),
+         "Error / The payment could not be recorded. " + kUnreachable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paymentsAt(c.url);
+        EXPECT_EQ(noticeOf([&] {
+                      state().selectedDates.set({midnight(0), midnight(30)});
+                      await(payGold());
+                  }),
+                  c.notice);
+        EXPECT_FALSE(state().isUpdatingPayment.value());
+    }
+    EXPECT_GE(requests, 1);
+    EXPECT_EQ(sales(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
 #include "app/core/common_datasources/log_text.h"
+#include "app/core/common_datasources/write_outcome.h"
 #include "app/core/notifications_plugin/notification_controllers/language_notification_controller.h"
 #include "app/core/common_models/gym_user_entry.h"
 #include "app/core/common_models/subscription_payment_statistics.h"
@@ -109,14 +110,19 @@ TEST_F(UpdatePaymentTest, FailedPaymentsAreNotReportedAsRecorded) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(services->store->outbox().isEmpty()) << "no notification for a payment that was not recorded";
 
-    // Nothing listens: an empty map.
+    // Nothing listens: the payment was not sent.
     DeploymentSettings settings = DeploymentSettings::instance();
     QJsonObject json = settings.json();
     QJsonObject endpoints = json.value("endpoints").toObject();
     endpoints.insert("paymentUpdate", "http://127.0.0.1:1/payments");
     json.insert("endpoints", endpoints);
     DeploymentSettings::setInstance(DeploymentSettings::fromJson(json));
-    EXPECT_TRUE(await(datasource->updatePayment(cashPayment())).empty());
+    try {
+        await(datasource->updatePayment(cashPayment()));
+        ADD_FAILURE() << "a payment that was not sent is no reply";
+    } catch (const WriteFailure& failure) {
+        EXPECT_EQ(failure.outcome(), WriteOutcome::notSent) << failure.what();
+    }
 
     // Replies of the wrong shape.
     const struct {

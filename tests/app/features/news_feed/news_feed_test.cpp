@@ -17,6 +17,7 @@
 #include "platform/settings/deployment_settings.h"
 #include "tests/app/features/news_feed/gym_panel_fixture.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/failing_commits.h"
 
 #include <QCoroTimer>
 #include <QJsonObject>
@@ -202,6 +203,56 @@ TEST_F(NewsFeed, FailedWriteLowersTheSavingFlagAndTellsTheAdministrator) {
     EXPECT_EQ(noticeMessage(), "The post could not be published. Please try again.");
     EXPECT_TRUE(await(controller().addNewPostEvent("x", clock::now(), "Ana", "u", "Alpha")));
     EXPECT_EQ(contents(stored("Alpha", "news")), QStringList({"x"}));
+}
+
+// Each of the three writes on a store that fails it: one whose answer was lost may have been saved
+// and says so, since posting again would show the post twice; one that never reached the store says
+// that it cannot be reached.
+TEST_F(NewsFeed, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
+    const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+    Firestore::setDefault(failing);
+    putGym("Alpha");
+    const QString maybeSaved =
+        "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again.";
+    const QString unreachable = " The service cannot be reached. Check your connection and try again.";
+    using Write = std::function<bool()>;
+    const Write create = [&] { return await(controller().addNewPostEvent("new", clock::now(), "Ana", "u", "Alpha")); };
+    const Write edit = [&] { return await(controller().editPostEvent("Alpha", "changed", "kept", at(1))); };
+    const Write remove = [&] { return await(controller().removePostEvent("kept", at(1), "Alpha")); };
+    const struct {
+        const char* name;
+        const Write& write;
+        FirestoreError::Code code;
+        bool landed;
+        QString notice;
+    } cases[] = {
+        {"create, answer lost", create, FirestoreError::Code::MaybeSaved, true, maybeSaved},
+        {"edit, answer lost", edit, FirestoreError::Code::MaybeSaved, true, maybeSaved},
+        {"remove, answer lost", remove, FirestoreError::Code::MaybeSaved, true, maybeSaved},
+        {"create, store unreachable", create, FirestoreError::Code::Unavailable, false,
+         "Error / The post could not be published." + unreachable},
+        {"edit, store unreachable", edit, FirestoreError::Code::Unavailable, false,
+         "Error / The post could not be edited." + unreachable},
+        {"remove, store unreachable", remove, FirestoreError::Code::Unavailable, false,
+         "Error / The post could not be deleted." + unreachable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failing->heal();
+        storeArray("Alpha", "news", {post("kept", 1)});
+        for (int i = 0; i < 20; ++i) {  // the last case's notice goes
+            clock::advance(1000);
+            settle();
+        }
+        failing->failWith(c.code, c.landed);
+        EXPECT_FALSE(c.write());
+        failing->heal();
+        EXPECT_FALSE(controller().state().isSaving.value());
+        auto* toast = qobject_cast<ToastWidget*>(CustomSnackBar::instance().toastService().current());
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->title() + " / " + toast->message(), c.notice);
+        if (!c.landed) EXPECT_EQ(contents(stored("Alpha", "news")), QStringList({"kept"}));
+    }
 }
 
 // The panel as the dashboard shows it.

@@ -233,6 +233,33 @@ TEST_F(Profile, AFailedGymSwitchIsShownAndTheFeedsStayWithTheStoredGym) {
     EXPECT_FALSE(logs.filter("Error while change gym ").isEmpty());
 }
 
+// A gym change whose answer was lost may have been saved and says so; one that never reached the
+// store says that it cannot be reached. Either way the feeds stay with the gym they show.
+TEST_F(Profile, AFailedGymSwitchTellsWhatIsKnownOfIt) {
+    signInAs(kAdminEmail);
+    const struct {
+        const char* name;
+        FirestoreError::Code code;
+        bool landed;
+        QString notice;
+    } cases[] = {
+        {"store unreachable", FirestoreError::Code::Unavailable, false,
+         "Something went wrong / The service cannot be reached. Check your connection and try again."},
+        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+         "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock::advance(10000);  // the last notice goes
+        settle();
+        commits->failWith(c.code, c.landed);
+        await(profile().changeGymEvent("North"));
+        commits->heal();
+        EXPECT_TRUE(noticeShown(c.notice)) << shownNotice().toStdString();
+        EXPECT_EQ(dashboard().state().gym.value().name, "Central");
+    }
+}
+
 TEST_F(Profile, PasswordResetIsSentOrShowsTheServiceCode) {
     const struct {
         QString email, notice;

@@ -131,6 +131,8 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
         try {
             co_await enrolInTransaction(enrolment);
         } catch (const palvo::FirestoreError& error) {
+            // An enrolment that may have been saved, or never reached the database, says nothing of the account.
+            if (palvo::writeOutcomeOf(error) != palvo::WriteOutcome::notSaved) throw;
             throw EnrolmentStop(EnrolmentStop::Kind::accountMissing, error.what());
         }
         showLogsInfo(QStringLiteral("Saved member ") + email);
@@ -154,6 +156,7 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
         showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
-        palvo::raiseNotice(palvo::SnackbarType::error, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+        palvo::raiseWriteFailure(palvo::writeOutcomeOf(error), &AppLocalizations::error_text,
+                                 &AppLocalizations::something_went_wrong);
     }
 }

@@ -70,22 +70,20 @@ QString DetailsController::gymId() const {
     return user_.admin.value().current_gym.value_or(QString());
 }
 
-void DetailsController::showFailure(const QString& message) const {
-    palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(), message);
-}
-
 QCoro::Task<bool> DetailsController::storeNewInfoInGym(QString content, QString infoType, QString title) {
     if (!ensureCanAddInfo()) co_return false;
     QPointer<DetailsController> self(this);
     std::optional<QList<palvo::ValueMap>> stored;
+    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
     try {
         stored = co_await repository_->storeNewInfoInGym(content, gymId(), infoType, title);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        outcome = palvo::writeOutcomeOf(error);
     }
     if (!self) co_return stored.has_value();
     if (!stored) {
-        showFailure(pick("The gym information could not be saved. Please try again.",
-                         "Informațiile despre sală nu au putut fi salvate. Te rog încearcă din nou."));
+        palvo::raiseWriteFailure(outcome, pick("The gym information could not be saved.",
+                                               "Informațiile despre sală nu au putut fi salvate."));
         co_return false;
     }
     state_->entries.assign(toVector(*stored));
@@ -98,14 +96,16 @@ QCoro::Task<bool> DetailsController::editInfoInGym(QString infoType, QString old
     const palvo::ValueMap oldEntry = DetailsDatasource::infoEntry(oldContent, infoType, oldTitle);
     const palvo::ValueMap newEntry = DetailsDatasource::infoEntry(newContent, infoType, newTitle);
     std::optional<QList<palvo::ValueMap>> stored;
+    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
     try {
         stored = co_await repository_->editInfoInGym(oldEntry, newEntry, gymId());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        outcome = palvo::writeOutcomeOf(error);
     }
     if (!self) co_return stored.has_value();
     if (!stored) {
-        showFailure(pick("The gym information could not be saved. Please try again.",
-                         "Informațiile despre sală nu au putut fi salvate. Te rog încearcă din nou."));
+        palvo::raiseWriteFailure(outcome, pick("The gym information could not be saved.",
+                                               "Informațiile despre sală nu au putut fi salvate."));
         co_return false;
     }
     state_->entries.assign(toVector(*stored));
@@ -115,17 +115,19 @@ QCoro::Task<bool> DetailsController::editInfoInGym(QString infoType, QString old
 QCoro::Task<void> DetailsController::removeInfoFromGym(QString content, QString infoType, QString title) {
     QPointer<DetailsController> self(this);
     std::optional<QList<palvo::ValueMap>> stored;
+    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
     try {
         stored = co_await repository_->removeInfoFromGym(content, gymId(), infoType, title);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        outcome = palvo::writeOutcomeOf(error);
     }
     if (!self) co_return;
     if (stored) {
         state_->entries.assign(toVector(*stored));
         co_return;
     }
-    showFailure(pick("The gym information could not be deleted. Please try again.",
-                     "Informațiile despre sală nu au putut fi șterse. Te rog încearcă din nou."));
+    palvo::raiseWriteFailure(outcome, pick("The gym information could not be deleted.",
+                                           "Informațiile despre sală nu au putut fi șterse."));
     palvo::ReadTracker untracked;
     state_->entries.assign(toVector(dashboard_.state().gym.value().details.value_or(QList<palvo::ValueMap>())));
 }

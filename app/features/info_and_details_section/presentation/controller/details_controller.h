@@ -43,7 +43,6 @@ public:
 
 private:
     QString gymId() const;
-    void showFailure(const QString& message) const;
 
     std::shared_ptr<DetailsState> state_;
     std::shared_ptr<DetailsRepository> repository_;

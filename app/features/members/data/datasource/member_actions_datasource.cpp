@@ -66,6 +66,8 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         try {
             co_await removeInTransaction(users_.doc(uid), names, removed);
         } catch (const palvo::FirestoreError& error) {
+            // A removal that may have been saved, or never reached the database, says nothing of the account.
+            if (palvo::writeOutcomeOf(error) != palvo::WriteOutcome::notSaved) throw;
             throw AccountError(error.what());
         }
         if (removed == 0) {
@@ -82,7 +84,9 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         palvo::raiseNotice(palvo::SnackbarType::error, &palvo::AppLocalizations::error_text,
                            &palvo::AppLocalizations::account_not_found);
     } catch (const std::exception& error) {
-        showLogsDebug(QStringLiteral("Delete member error ") + QString::fromUtf8(error.what()));
+        showLogsError(QStringLiteral("Delete member: ") + QString::fromUtf8(error.what()));
+        palvo::raiseWriteFailure(palvo::writeOutcomeOf(error), &palvo::AppLocalizations::error_text,
+                                 &palvo::AppLocalizations::something_went_wrong);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/members/data/datasource/update_payment_datasource.h"
 
 #include "app/core/common_controllers/date_controller/transform_date_controller.h"
+#include "app/core/common_datasources/write_outcome.h"
 #include "app/core/notifications_plugin/notification_center/notification_center.h"
 #include "app/core/notifications_plugin/notification_controllers/language_notification_controller.h"
 #include "platform/async/async.h"
@@ -42,6 +43,17 @@ bool isPaymentRecorded(const ValueMap& reply, const QString& uid) {
     return current && current->isMap() && !current->toMap().empty() && current->toMap().keys().first() == uid;
 }
 
+void throwUnlessAnswered(const palvo::HttpResponse& response) {
+    using palvo::WriteOutcome;
+    if (response.networkError)
+        throw palvo::WriteFailure(response.requestSent ? WriteOutcome::maybeSaved : WriteOutcome::notSent,
+                                  (response.requestSent ? "no answer after the payment was sent: " : "the payment was not sent: ") +
+                                      response.error.toStdString());
+    if (response.status == kOutcomeUnknown)
+        throw palvo::WriteFailure(WriteOutcome::maybeSaved,
+                                  "the service could not learn whether the payment was saved: " + response.text().toStdString());
+}
+
 UpdatePaymentDatasource::UpdatePaymentDatasource() : _params(PalvoConfigParams::production()) {}
 
 QCoro::Task<ValueMap> UpdatePaymentDatasource::updatePayment(PaymentUpdate payment) {
@@ -52,7 +64,7 @@ QCoro::Task<ValueMap> UpdatePaymentDatasource::updatePayment(PaymentUpdate payme
                                          {"Authorization", "Bearer " + _params.updatePaymentToken}};
         const QByteArray body = palvo::toJson(updatePaymentBody(payment));
         const palvo::HttpResponse response = co_await _http.post(url, headers, body);
-        if (response.networkError) throw std::runtime_error(response.error.toStdString());
+        throwUnlessAnswered(response);
         showLogsInfo("Update payment response: " + response.text());
         const Value reply = palvo::fromJson(response.body);
         if (!reply.isMap()) throw std::runtime_error("the reply is not a JSON object");
@@ -65,6 +77,10 @@ QCoro::Task<ValueMap> UpdatePaymentDatasource::updatePayment(PaymentUpdate payme
                                QStringLiteral("Payment notification"));
         }
         co_return reply.toMap();
+    } catch (const palvo::WriteFailure& e) {
+        showLogsError(QStringLiteral("Update Payment Api - Error while update payment for this user!\nError:") +
+                      QString::fromUtf8(e.what()));
+        throw;
     } catch (const std::exception& e) {
         showLogsError(QStringLiteral("Update Payment Api - Error while update payment for this user!\nError:") +
                       QString::fromUtf8(e.what()));

@@ -12,12 +12,22 @@ palvo::ValueMap updatePaymentBody(const PaymentUpdate& payment);
 // "currentUserSubscription" whose first key is the uid, and "partnerSubscriptions" an object or absent.
 bool isPaymentRecorded(const palvo::ValueMap& reply, const QString& uid);
 
+// The status with which the service says that it sent the payment to its store and never learnt
+// whether it was saved.
+inline constexpr int kOutcomeUnknown = 504;
+
+// Throws WriteFailure for a payment that never reached the service (notSent) and for one whose
+// outcome is unknown (maybeSaved): the connection failed after it went out, or the service answered
+// kOutcomeUnknown. Any other answer is the service's.
+void throwUnlessAnswered(const palvo::HttpResponse& response);
+
 // Sends a cash payment to the payment-update service and, once the service renewed the member,
 // pushes the payment notification to the member's device without waiting for it.
 class UpdatePaymentDatasource : private LoggerMixin {
 public:
     UpdatePaymentDatasource();
-    // The decoded reply, or an empty map after any failure.
+    // The decoded reply; an empty map after a reply that cannot be read. Throws WriteFailure as
+    // throwUnlessAnswered says.
     QCoro::Task<palvo::ValueMap> updatePayment(PaymentUpdate payment);
 
 private:

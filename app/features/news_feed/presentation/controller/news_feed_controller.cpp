@@ -28,12 +28,13 @@ bool NewsFeedController::ensureAllowed() const {
 }
 
 QCoro::Task<bool> NewsFeedController::finishWrite(QPointer<NewsFeedController> self, QCoro::Task<void> write, Write kind) {
-    bool written = false, unreachable = false;
+    bool written = false;
+    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
     try {
         co_await std::move(write);
         written = true;
     } catch (const std::exception& error) {
-        unreachable = palvo::isUnreachable(error);
+        outcome = palvo::writeOutcomeOf(error);
     }
     if (self) self->state_->isSaving.set(false);
     if (written) co_return true;
@@ -43,13 +44,8 @@ QCoro::Task<bool> NewsFeedController::finishWrite(QPointer<NewsFeedController> s
     case Write::edit: message = pick("The post could not be edited.", "Postarea nu a putut fi editată."); break;
     case Write::remove: message = pick("The post could not be deleted.", "Postarea nu a putut fi ștearsă."); break;
     }
-    raiseFailure(message, unreachable);
+    palvo::raiseWriteFailure(outcome, message);
     co_return false;
-}
-
-void NewsFeedController::raiseFailure(const QString& what, bool unreachable) {
-    const QString why = unreachable ? palvo::serviceUnreachableMessage() : pick("Please try again.", "Te rog încearcă din nou.");
-    palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(), what + " " + why);
 }
 
 QCoro::Task<bool> NewsFeedController::addNewPostEvent(QString content, QDateTime date, QString adminName, QString imageUrl,
@@ -89,7 +85,7 @@ QCoro::Task<std::optional<QString>> NewsFeedController::adminImageUrl(QString im
     if (link && !link->isEmpty()) co_return link;
     if (self) self->state_->isSaving.set(false);
     if (unreachable) {
-        raiseFailure(pick("The post could not be published.", "Postarea nu a putut fi publicată."), true);
+        palvo::raiseWriteFailure(palvo::WriteOutcome::notSent, pick("The post could not be published.", "Postarea nu a putut fi publicată."));
     } else {
         palvo::raiseNotice(palvo::SnackbarType::error, palvo::appLocalizations().error_text(),
                            pick("The post could not be published: your profile picture could not be found.",

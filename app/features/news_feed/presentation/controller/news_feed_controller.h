@@ -40,8 +40,6 @@ private:
     enum class Write { create, edit, remove };
     // Awaits a started write with isSaving raised; answers whether it landed.
     static QCoro::Task<bool> finishWrite(QPointer<NewsFeedController> self, QCoro::Task<void> write, Write kind);
-    // The error notice: what failed, then why (no connection) or to try again.
-    static void raiseFailure(const QString& what, bool unreachable);
 
     std::shared_ptr<NewsFeedState> state_;
     std::shared_ptr<NewsFeedRepository> repository_;

@@ -45,7 +45,7 @@ QCoro::Task<void> ProfileDatasource::resetPasswordApi(QString email) {
     showLogsInfo(QStringLiteral("Reset password email sent"));
 }
 
-QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString adminId) {
+QCoro::Task<void> ProfileDatasource::changeGymApi(QString gymName, QString adminId) {
     try {
         palvo::WriteData data;
         data.set(QStringLiteral("current_gym"), gymName);
@@ -54,9 +54,8 @@ QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString admin
         const palvo::AdminModel admin = co_await palvo::GetUserDataSource::instance().getAdmin(adminId);
         if (admin.current_gym != gymName) throw std::runtime_error("the administrator read back does not hold the new gym");
         showLogsInfo(QStringLiteral("Changed gym, data updated to ") + gymName + QStringLiteral(" "));
-        co_return true;
     } catch (const std::exception& error) {
         showLogsInfo(QStringLiteral("Error while change gym ") + QString::fromUtf8(error.what()));
+        throw;
     }
-    co_return false;
 }

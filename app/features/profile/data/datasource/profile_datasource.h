@@ -16,7 +16,7 @@ public:
 
     QCoro::Task<void> signOutFirebase();
     QCoro::Task<void> resetPasswordApi(QString email);
-    QCoro::Task<bool> changeGymApi(QString gymName, QString adminId);
+    QCoro::Task<void> changeGymApi(QString gymName, QString adminId);
 
 private:
     palvo::CollectionReference admins_;

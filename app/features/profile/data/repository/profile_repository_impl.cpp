@@ -11,6 +11,6 @@ QCoro::Task<void> ProfileRepositoryImpl::resetPasswordApi(QString email) {
     return datasource_->resetPasswordApi(std::move(email));
 }
 
-QCoro::Task<bool> ProfileRepositoryImpl::changeGymApi(QString gymName, QString adminId) {
+QCoro::Task<void> ProfileRepositoryImpl::changeGymApi(QString gymName, QString adminId) {
     return datasource_->changeGymApi(std::move(gymName), std::move(adminId));
 }

@@ -12,7 +12,7 @@ public:
 
     QCoro::Task<void> signOutFirebase() override;
     QCoro::Task<void> resetPasswordApi(QString email) override;
-    QCoro::Task<bool> changeGymApi(QString gymName, QString adminId) override;
+    QCoro::Task<void> changeGymApi(QString gymName, QString adminId) override;
 
 private:
     std::shared_ptr<ProfileDatasource> datasource_;

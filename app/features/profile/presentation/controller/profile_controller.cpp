@@ -5,6 +5,7 @@
 #include "app/components/snack_bar/custom_snack_bar.h"
 #include "app/core/cache_manager/account_secure_storage.h"
 #include "app/core/common_controllers/user_controller.h"
+#include "app/core/common_datasources/notice.h"
 #include "app/features/authentication/presentation/controller/authentication_controller.h"
 #include "app/features/dashboard/presentation/controller/dashboard_controller.h"
 #include "app/features/invoices/presentation/controller/invoices_controller.h"
@@ -140,11 +141,18 @@ QCoro::Task<void> ProfileController::changeGymEvent(QString gymName) {
     const QString adminId = user_.admin.value().user_ID.value_or(QString());
     QPointer<ProfileController> self(this);
     std::shared_ptr<ProfileRepository> repository = repository_;
-    const bool changed = co_await repository->changeGymApi(gymName, adminId);
+    std::optional<palvo::WriteOutcome> failure;
+    try {
+        co_await repository->changeGymApi(gymName, adminId);
+    } catch (const std::exception& error) {
+        failure = palvo::writeOutcomeOf(error);
+    }
     if (!self) co_return;
-    if (!changed) {
+    if (failure) {
         // The feeds stay with the gym that is still stored.
-        showFailure(QStringLiteral("The gym could not be changed."), QStringLiteral("Sala nu a putut fi schimbată."));
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseWriteFailure(*failure, t.something_went_wrong(),
+                                 t.pick(QStringLiteral("The gym could not be changed."), QStringLiteral("Sala nu a putut fi schimbată.")));
         co_return;
     }
     // The member on show belongs to the old gym: a check-in or payment from their page would land

@@ -49,15 +49,10 @@ HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& fai
         return jsonReply(plainError(QString::fromUtf8(error.what())), status);
     } catch (const FirestoreError& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
-<<<<<<< HEAD
-        return jsonReply(plainError(error.message()), statusOf(error.code()));
-=======
         // Sent to the store, answer lost: the caller must check before making it again, not repeat it.
         if (error.code() == FirestoreError::Code::MaybeSaved)
             return jsonReply(plainError("the store did not confirm the change in time: it may have been saved"), 504);
-        return jsonReply(plainError(QString::fromUtf8(error.what())),
-                         error.code() == FirestoreError::Code::Unavailable ? 503 : 500);
->>>>>>> write-outcomes
+        return jsonReply(plainError(error.message()), statusOf(error.code()));
     } catch (const std::exception& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path),
                  error.what());

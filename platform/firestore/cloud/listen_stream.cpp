@@ -69,13 +69,17 @@ ListenStream::ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hook
 }
 
 ListenStream::~ListenStream() {
-    std::shared_ptr<ListenCall> call;
+    // The stream open and one whose reading ended: the monitor, which would cancel the latter, stops
+    // now. A call that the reader is just making sees stopping_ and is cancelled by the reader.
+    std::shared_ptr<ListenCall> open, closing;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        call = call_;
+        open = call_;
+        closing = closing_;
     }
-    if (call) call->cancel();
+    if (open) open->cancel();
+    if (closing) closing->cancel();
     wake_.notify_all();
     delivered_.notify_all();
     reader_.join();
@@ -264,9 +268,16 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             }
         }
     }
+    if (!opened) {
+        // Stopped or restarted while the call was being made: nobody else knows of it, and a call that
+        // has not sent its headers yet ends only when cancelled.
+        call->cancel();
+        call->finish();
+        return RpcStatus{RpcCode::Cancelled, "stopped"};
+    }
     wake_.notify_all();
     v1::ListenResponse response;
-    while (opened && call->read(&response)) {
+    while (call->read(&response)) {
         // Documents are read outside the lock: a caller's add() or remove() never waits for it.
         std::optional<StoredDocument> parsed;
         std::optional<FirestoreError> unreadable;
@@ -314,7 +325,7 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
         byTarget_.clear();
         probeSent_.reset();
     }
-    return opened ? status : RpcStatus{RpcCode::Cancelled, "stopped"};
+    return status;
 }
 
 void ListenStream::write() {

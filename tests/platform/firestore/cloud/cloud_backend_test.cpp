@@ -612,8 +612,18 @@ public:
         bool stuck = false;          // writes block, as on a connection whose peer stopped reading
         bool misreadNext = false;    // the next message read is taken as one that did not parse
         int finishes = 0;
+        bool holdListen = false;     // listen() waits, as a connection slow to make a call
+        int listening = 0;           // callers inside listen() now
+        std::set<SeamCall*> calls;   // alive now
     };
-    SeamCall(std::unique_ptr<cloud::ListenCall> call, std::shared_ptr<Shared> shared) : call_(std::move(call)), s_(std::move(shared)) {}
+    SeamCall(std::unique_ptr<cloud::ListenCall> call, std::shared_ptr<Shared> shared) : call_(std::move(call)), s_(std::move(shared)) {
+        std::lock_guard lock(s_->mutex);
+        s_->calls.insert(this);
+    }
+    ~SeamCall() override {
+        std::lock_guard lock(s_->mutex);
+        s_->calls.erase(this);
+    }
 
     bool write(const v1::ListenRequest& request) override {
         {
@@ -676,6 +686,13 @@ public:
         return rpc_->runQuery(t, r, out);
     }
     std::unique_ptr<cloud::ListenCall> listen(const std::string& token) override {
+        {
+            std::unique_lock lock(shared_->mutex);
+            ++shared_->listening;
+            shared_->changed.notify_all();
+            shared_->changed.wait(lock, [&] { return !shared_->holdListen; });
+            --shared_->listening;
+        }
         return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
     }
     bool connected() override { return rpc_->connected(); }
@@ -832,6 +849,74 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailable
     reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
     ASSERT_GE(reachability.size(), 3u);
     EXPECT_EQ(std::vector<bool>(reachability.begin(), reachability.begin() + 3), std::vector<bool>({true, false, true}));
+}
+
+// Destroying the stream ends it at any point of its life: the destructor returns at once, whatever
+// the reader is doing just then. `unblock` frees a reader that the stream left waiting, so that a
+// failed run still ends.
+bool destroyedAtOnce(std::unique_ptr<cloud::ListenStream>& stream, const std::function<void()>& unblock) {
+    std::atomic<bool> done = false;
+    std::thread destroyer([&] {
+        stream.reset();
+        done = true;
+    });
+    const bool atOnce = waitUntil([&] { return bool(done); }, 10000);
+    if (!atOnce) unblock();
+    destroyer.join();
+    return atOnce;
+}
+
+TEST_F(ListenStreamOnScriptedServer, DestroyingTheStreamReturnsWhileItsCallIsBeingMade) {
+    auto stream = open();
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->holdListen = true;
+    }
+    Events events;
+    stream->add(WatchTarget{.documentPath = "g/gym"}, events.handler());
+    {
+        std::unique_lock lock(seam->mutex);
+        ASSERT_TRUE(seam->changed.wait_for(lock, 10s, [&] { return seam->listening == 1; }));
+    }
+    // The call is made once the destructor has begun.
+    std::thread release([&] {
+        std::this_thread::sleep_for(300ms);
+        {
+            std::lock_guard lock(seam->mutex);
+            seam->holdListen = false;
+        }
+        seam->changed.notify_all();
+    });
+    EXPECT_TRUE(destroyedAtOnce(stream, [&] {
+        std::set<SeamCall*> calls;
+        {
+            std::lock_guard lock(seam->mutex);
+            calls = seam->calls;
+        }
+        for (auto* call : calls) call->cancel();
+    })) << "the destructor waited on a call that never started";
+    release.join();
+}
+
+TEST_F(ListenStreamOnScriptedServer, DestroyingTheStreamReturnsRightAfterAReadFailedOnAnOpenStream) {
+    auto stream = open();
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    answer(0, 0, {}, "r1");
+    ASSERT_TRUE(events.waitFor(1));
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->misreadNext = true;
+    }
+    server.send(globalSnapshot("r2"));
+    // The reader waits for the stream's end, which the server keeps open.
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(seam->mutex);
+        return seam->finishes == 1;
+    }));
+    EXPECT_TRUE(destroyedAtOnce(stream, [&] { server.endStream(14, "test over"); }))
+        << "the destructor waited on a stream whose reading had ended";
 }
 
 TEST(CloudValues, EveryTypeMapsBothWaysLosslessly) {

@@ -149,6 +149,28 @@ void ListenStream::restart() {
     wake_.notify_all();
 }
 
+ListenStream::CallWaiting::CallWaiting(ListenStream& stream) : stream_(stream) { stream_.noteUse(+1); }
+
+ListenStream::CallWaiting::~CallWaiting() { stream_.noteUse(-1); }
+
+void ListenStream::userActed() { noteUse(0); }
+
+void ListenStream::noteUse(int callsChange) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        if (!inUse(now)) inUseSince_ = now;
+        callsWaiting_ += callsChange;
+        if (callsChange == 0) userActed_ = now;
+    }
+    // The monitor looks again: a stream silent for long is asked at once.
+    wake_.notify_all();
+}
+
+bool ListenStream::inUse(Clock::time_point now) const {
+    return callsWaiting_ > 0 || (userActed_ && now < *userActed_ + timing_.inUseFor);
+}
+
 void ListenStream::sendAdd(Watch& watch) {
     watch.targetId = nextTargetId_;
     nextTargetId_ += 2;
@@ -395,9 +417,13 @@ void ListenStream::monitor() {
                 lock.lock();
                 continue;
             }
+            // In use, a stream silent since before is asked a short while after the use began, so
+            // that a hang is heard within seconds of when it matters and not sooner.
+            const bool used = inUse(now);
+            const auto askAt = used ? std::max(lastHeard_, inUseSince_) + timing_.quiet : lastHeard_ + timing_.idle;
             if (probeSent_) {
                 earliest(*probeSent_ + timing_.answer);
-            } else if (now >= lastHeard_ + timing_.quiet) {
+            } else if (now >= askAt) {
                 // The database must answer a new target, even one on an absent document.
                 probeSent_ = now;
                 v1::ListenRequest probe;
@@ -410,7 +436,7 @@ void ListenStream::monitor() {
                 wake_.notify_all();
                 continue;
             } else {
-                earliest(lastHeard_ + timing_.quiet);
+                earliest(askAt);
             }
         }
         if (until) wake_.wait_until(lock, *until);

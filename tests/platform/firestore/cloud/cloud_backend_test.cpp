@@ -802,7 +802,7 @@ TEST_F(ListenStreamOnScriptedServer, AMisreadResponseCancelsTheStreamAndANewOneR
 // A database that stops answering without closing anything: every watch hears of it, and the watches
 // come back up to date once it answers again.
 TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailableAndRecovers) {
-    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .answer = 400ms});
+    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .idle = 300ms, .answer = 400ms});
     Events query, doc;
     stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, query.handler());
     stream->add(WatchTarget{.documentPath = "g/gym"}, doc.handler());
@@ -849,6 +849,41 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailable
     reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
     ASSERT_GE(reachability.size(), 3u);
     EXPECT_EQ(std::vector<bool>(reachability.begin(), reachability.begin() + 3), std::vector<bool>({true, false, true}));
+}
+
+// Each question to a silent stream is a read that the project pays for: a console left alone is not
+// asked soon, not even after a call that was answered at once; one in use is, and hears of a database
+// that does not answer.
+TEST_F(ListenStreamOnScriptedServer, ASilentStreamIsAskedSoonOnlyWhileTheConsoleIsInUse) {
+    struct Case {
+        const char* use;
+        bool call;  // else the user acted
+    };
+    for (const Case& c : {Case{"a call waits for its answer", true}, Case{"the user acted", false}}) {
+        SCOPED_TRACE(c.use);
+        const int index = server.streamCount();
+        auto stream = open(cloud::ListenTiming{.quiet = 300ms, .answer = 500ms});
+        Events events;
+        stream->add(WatchTarget{.documentPath = "g/gym"}, events.handler());
+        ASSERT_TRUE(server.waitForStream(index, 1));
+        answer(index, 0, {}, "r1");
+        ASSERT_TRUE(events.waitFor(1));
+        { cloud::ListenStream::CallWaiting answeredAtOnce(*stream); }
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(server.stream(index).requests.size(), 1u) << "a console left alone was asked soon";
+
+        std::optional<cloud::ListenStream::CallWaiting> waiting;
+        if (c.call) waiting.emplace(*stream);
+        else stream->userActed();
+        ASSERT_TRUE(server.waitForStream(index, 2));
+        const auto probe = server.stream(index).requests[1].add_target();
+        EXPECT_EQ(probe.target_id() % 2, 1);
+        ASSERT_TRUE(events.waitFor(2)) << "a database that does not answer went unheard";
+        ASSERT_TRUE(events.at(1).error.has_value());
+        EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
+        waiting.reset();
+        stream.reset();
+    }
 }
 
 // Destroying the stream ends it at any point of its life: the destructor returns at once, whatever

@@ -162,6 +162,7 @@ void CloudFirestoreBackend::noteReachable(bool reachable) {
 }
 
 RpcStatus CloudFirestoreBackend::call(const std::function<RpcStatus(const std::string&)>& attempt, bool read) {
+    const ListenStream::CallWaiting waiting(*listen_);
     std::string token = this->token();
     RpcStatus status = attempt(token);
     if (status.code == RpcCode::Unauthenticated) {

@@ -561,6 +561,29 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumen
     EXPECT_TRUE(back.documents[0].data == ValueMap({{"code", "A1"}}));
 }
 
+// The console in use has a silent stream asked for an answer within seconds: while a call of it waits
+// for its answer, and after its user acted.
+TEST_F(CloudBackendOnScriptedServer, AWaitingCallOrTheUsersActivityHasASilentStreamAskedSoon) {
+    Events events;
+    startWatch(events, {}, "r1");
+    const auto askedFor = [&](std::size_t requests) {
+        if (!server.waitForStream(0, requests, 20s)) return false;
+        const auto request = server.stream(0).requests.at(requests - 1);
+        return request.has_add_target() && request.add_target().target_id() % 2 == 1;
+    };
+
+    server.holdCommits();
+    std::thread writer([&] { backend->commit({Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}}); });
+    EXPECT_TRUE(askedFor(2)) << "a call waiting for its answer";
+    server.releaseCommits();
+    writer.join();
+    server.send(targetChange(v1::TargetChange::CURRENT, {server.stream(0).requests.at(1).add_target().target_id()}));
+    ASSERT_TRUE(server.waitForStream(0, 3));  // the answered question's target is removed
+
+    backend->noteUserActivity();
+    EXPECT_TRUE(askedFor(4)) << "the user acted";
+}
+
 // Removing a watch waits for nobody else's handler: one that is busy delays only its own watch.
 TEST_F(CloudBackendOnScriptedServer, RemovingAWatchDoesNotWaitForAnotherWatchsHandler) {
     std::mutex m;

@@ -17,10 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +24,13 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <mutex>
+#include <string_view>
+#include <utility>
 #include <thread>
 #include <vector>
 
 #include "platform/settings/deployment_settings.h"
+#include "tests/platform/firestore/cloud/loopback_proxy.h"
 #include "tests/support/cloud_stack.h"
 #include "tests/support/private_keyring_session.h"
 #include "tests/support/test_support.h"
@@ -45,83 +43,23 @@ namespace {
 constexpr char kSessionFlag[] = "PALVO_BENCH_PRIVATE_SECRET_SERVICE";
 const std::string kProbeName = "palvo-listen-probe/probe";
 
-// Forwards TCP connections to a port on loopback and counts `needle` in what the clients send.
-class CountingProxy {
+// How many times a text passes in the pieces of each connection (it may be cut between two pieces).
+class Counter {
 public:
-    CountingProxy(int targetPort, std::string needle) : target_(targetPort), needle_(std::move(needle)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
+    explicit Counter(std::string needle) : needle_(std::move(needle)) {}
+    void see(int connection, std::string_view piece) {
+        std::string bytes = std::exchange(tails_[connection], {});
+        bytes.append(piece);
+        for (auto at = bytes.find(needle_); at != std::string::npos; at = bytes.find(needle_, at + needle_.size())) ++count_;
+        const std::size_t keep = std::min(bytes.size(), needle_.size() - 1);
+        tails_[connection] = bytes.substr(bytes.size() - keep);
     }
-    ~CountingProxy() {
-        stop_ = true;
-        thread_.join();
-        for (const auto& [fd, peer] : peers_) ::close(fd);
-        ::close(listener_);
-    }
-    QString host() const { return QString("127.0.0.1:%1").arg(port_); }
     int count() const { return count_; }
 
 private:
-    void run() {
-        while (!stop_) {
-            std::vector<pollfd> polls{{listener_, POLLIN, 0}};
-            for (const auto& [fd, peer] : peers_) polls.push_back({fd, POLLIN, 0});
-            if (::poll(polls.data(), polls.size(), 100) <= 0) continue;
-            if (polls[0].revents & POLLIN) accept();
-            for (std::size_t i = 1; i < polls.size(); ++i) {
-                if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                const int fd = polls[i].fd;
-                char buffer[65536];
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                const int peer = peers_[fd];
-                if (n <= 0) {
-                    ::shutdown(peer, SHUT_WR);
-                    continue;
-                }
-                ::send(peer, buffer, std::size_t(n), MSG_NOSIGNAL);
-                if (clients_.count(fd)) countIn(fd, std::string(buffer, std::size_t(n)));
-            }
-        }
-    }
-    // The needle may be cut between two reads: the end of the last one is searched again.
-    void countIn(int fd, std::string bytes) {
-        std::string& tail = tails_[fd];
-        bytes.insert(0, tail);
-        for (auto at = bytes.find(needle_); at != std::string::npos; at = bytes.find(needle_, at + needle_.size())) ++count_;
-        const std::size_t keep = std::min(bytes.size(), needle_.size() - 1);
-        tail = bytes.substr(bytes.size() - keep);
-    }
-    void accept() {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(std::uint16_t(target_));
-        ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        peers_[client] = server;
-        peers_[server] = client;
-        clients_.insert({client, true});
-    }
-
-    int target_;
     std::string needle_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::map<int, int> peers_;
-    std::map<int, bool> clients_;
-    std::map<int, std::string> tails_;
+    std::map<int, std::string> tails_;  // the proxy's thread only
     std::atomic<int> count_ = 0;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
 };
 
 struct ThreadUse {
@@ -172,7 +110,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(stack.unavailableReason()));
         return 1;
     }
-    CountingProxy proxy(stack.databaseHost().section(':', -1).toInt(), kProbeName);
+    Counter asked(kProbeName);
+    LoopbackProxy proxy(stack.databaseHost().section(':', -1).toInt(),
+                        [&](int connection, std::string_view bytes) { asked.see(connection, bytes); });
     QFile original(stack.settingsFile());
     original.open(QIODevice::ReadOnly);
     QJsonObject settings = QJsonDocument::fromJson(original.readAll()).object();
@@ -212,13 +152,13 @@ int main(int argc, char** argv) {
 
     const QString loadBefore = loadAverage();
     const auto before = useByThread(program.processId());
-    const int probesBefore = proxy.count();
+    const int askedBefore = asked.count();
     const auto started = std::chrono::steady_clock::now();
     std::printf("left alone on the dashboard for %d minutes...\n", minutes);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::minutes(minutes));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int probes = proxy.count() - probesBefore;
+    const int probes = asked.count() - askedBefore;
     const auto after = useByThread(program.processId());
     const QString loadAfter = loadAverage();
 

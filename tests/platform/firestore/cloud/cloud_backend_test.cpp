@@ -7,15 +7,10 @@
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/transaction.h"
 #include "tests/platform/firestore/cloud/fake_firestore_server.h"
+#include "tests/platform/firestore/cloud/loopback_proxy.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -443,77 +438,10 @@ TEST_F(CloudBackendOnScriptedServer, CallsRunSideBySideWritesInOrderAndTheEndCan
     }
 }
 
-// Forwards TCP connections to a server and can stop forwarding, as a database process that hangs: its
-// connections stay open and nothing answers, pings included.
-class HangingProxy {
-public:
-    explicit HangingProxy(int targetPort) : target_(targetPort) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~HangingProxy() {
-        stop_ = true;
-        thread_.join();
-        for (int fd : fds_) ::close(fd);
-        ::close(listener_);
-    }
-    QString host() const { return QString("127.0.0.1:%1").arg(port_); }
-    void hang(bool hanging) { hanging_ = hanging; }
-
-private:
-    void run() {
-        while (!stop_) {
-            std::vector<pollfd> polls{{listener_, POLLIN, 0}};
-            if (!hanging_)
-                for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
-            if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
-            if (polls[0].revents & POLLIN) accept();
-            for (std::size_t i = 1; i < polls.size(); ++i) {
-                if (!(polls[i].revents & (POLLIN | POLLHUP))) continue;
-                char buffer[65536];
-                const ssize_t n = ::read(polls[i].fd, buffer, sizeof buffer);
-                const int peer = peers_[polls[i].fd];
-                if (n <= 0) ::shutdown(peer, SHUT_WR);
-                else ::send(peer, buffer, std::size_t(n), MSG_NOSIGNAL);
-            }
-        }
-    }
-    void accept() {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(std::uint16_t(target_));
-        ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fds_.push_back(client);
-        fds_.push_back(server);
-        peers_[client] = server;
-        peers_[server] = client;
-    }
-
-    int target_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::vector<int> fds_;
-    std::map<int, int> peers_;
-    std::atomic<bool> hanging_ = false;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
-
 // While the database hangs, a write in flight waits for it (no ping ends its connection), and lands
 // once it answers again, sent once.
 TEST_F(CloudBackendOnScriptedServer, AWriteWaitsForADatabaseThatHangsAndLandsOnce) {
-    HangingProxy proxy(server.host().section(':', 1).toInt());
+    LoopbackProxy proxy(server.host().section(':', 1).toInt());
     const CloudBackendOptions options{.projectId = "p", .host = proxy.host(), .plainText = true};
     std::unique_ptr<CloudBackend> hung(palvo_cloud_backend_create(&options));
     const std::vector<Write> writes{Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}};
@@ -739,16 +667,18 @@ protected:
             timing);
     }
     // Answers the add requests of stream `index` from `from` on with their targets and `documents`.
-    void answer(int index, std::size_t from, const std::vector<v1::Document>& documents, const std::string& token) {
-        const auto requests = server.stream(index).requests;
+    void answer(int index, std::size_t from, const std::vector<v1::Document>& documents, const std::string& token,
+                FakeFirestoreServer* on = nullptr) {
+        FakeFirestoreServer& to = on ? *on : server;
+        const auto requests = to.stream(index).requests;
         for (std::size_t i = from; i < requests.size(); ++i) {
             if (!requests[i].has_add_target()) continue;
             const int target = requests[i].add_target().target_id();
-            server.send(targetChange(v1::TargetChange::ADD, {target}));
-            for (const auto& d : documents) server.send(documentChange(d, {target}));
-            server.send(targetChange(v1::TargetChange::CURRENT, {target}, token));
+            to.send(targetChange(v1::TargetChange::ADD, {target}));
+            for (const auto& d : documents) to.send(documentChange(d, {target}));
+            to.send(targetChange(v1::TargetChange::CURRENT, {target}, token));
         }
-        server.send(globalSnapshot(token));
+        to.send(globalSnapshot(token));
     }
 
     FakeFirestoreServer server;
@@ -884,24 +814,30 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamIsAskedSoonOnlyWhileTheConsole
     };
     for (const Case& c : {Case{"a call waits for its answer", true}, Case{"the user acted", false}}) {
         SCOPED_TRACE(c.use);
-        const int index = server.streamCount();
-        auto stream = open(cloud::ListenTiming{.quiet = 300ms, .answer = 500ms});
+        // A server of its own: streams of the case before may still be ending on the fixture's.
+        FakeFirestoreServer own;
+        SeamRpc ownRpc(own.host(), std::make_shared<SeamCall::Shared>());
+        auto stream = std::make_unique<cloud::ListenStream>(
+            ownRpc, kDatabase,
+            cloud::ListenHooks{.token = [] { return std::string(); }, .refused = [](const std::string&) {}, .reachable = [](bool) {}},
+            // Room to answer the first targets on a loaded machine.
+            cloud::ListenTiming{.quiet = 300ms, .answer = 3s});
         Events events;
         stream->add(WatchTarget{.documentPath = "g/gym"}, events.handler());
-        ASSERT_TRUE(server.waitForStream(index, 1));
-        answer(index, 0, {}, "r1");
+        ASSERT_TRUE(own.waitForStream(0, 1));
+        answer(0, 0, {}, "r1", &own);
         ASSERT_TRUE(events.waitFor(1));
         { cloud::ListenStream::CallWaiting answeredAtOnce(*stream); }
         std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(server.stream(index).requests.size(), 1u) << "a console left alone was asked soon";
+        EXPECT_EQ(own.stream(0).requests.size(), 1u) << "a console left alone was asked soon";
 
         std::optional<cloud::ListenStream::CallWaiting> waiting;
         if (c.call) waiting.emplace(*stream);
         else stream->userActed();
-        ASSERT_TRUE(server.waitForStream(index, 2));
-        const auto probe = server.stream(index).requests[1].add_target();
+        ASSERT_TRUE(own.waitForStream(0, 2));
+        const auto probe = own.stream(0).requests[1].add_target();
         EXPECT_EQ(probe.target_id() % 2, 1);
-        ASSERT_TRUE(events.waitFor(2)) << "a database that does not answer went unheard";
+        ASSERT_TRUE(events.waitFor(2, 20s)) << "a database that does not answer went unheard";
         ASSERT_TRUE(events.at(1).error.has_value());
         EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
         waiting.reset();

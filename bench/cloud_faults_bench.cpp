@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (int i = 1; i <= freezes; ++i) {
         listener.clearMarks();
+        // A console in use hears of a hang within seconds; one left alone, within about a minute.
+        reading->noteUserActivity();
         const auto frozen = Clock::now();
         emulator.freeze();
         std::this_thread::sleep_for(frozenFor);

@@ -1,6 +1,7 @@
 #include "host/local_backends.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QPromise>
 #include <memory>
@@ -39,6 +40,26 @@ Backends& backends() {
     static Backends instance;
     return instance;
 }
+
+// The user's keys and clicks, which tell the cloud back end that the console is in use: a database
+// that stops answering is then noticed within seconds, and otherwise asked seldom, as each question
+// costs a read.
+class UserActivity : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            if (auto& cloud = backends().cloud) cloud->noteUserActivity();
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
 
 // The cloud back end's module pulls in gRPC and some sixty libraries: they load on a thread of their
 // own, so the window keeps drawing meanwhile.
@@ -109,6 +130,7 @@ QCoro::Task<void> startCloud(const CloudOptions& options) {
             if (auto& connectivity = backends().databaseConnectivity) connectivity->setDatabaseReachable(reachable);
         }, Qt::QueuedConnection);
     });
+    qApp->installEventFilter(new UserActivity(qApp));
     Firestore::setDefault(b.cloud);
 }
 

@@ -30,6 +30,9 @@ public:
     virtual void setTokenRefresher(std::function<void()> refresh) = 0;
     // Called on any thread when the database stops or starts answering.
     virtual void setReachabilityHandler(std::function<void(bool reachable)> handler) = 0;
+    // The user acted (a key, a click; any thread): for a while, a database that stops answering is
+    // noticed within seconds rather than within about a minute.
+    virtual void noteUserActivity() = 0;
 };
 
 using CloudBackendFactory = CloudBackend* (*)(const CloudBackendOptions*);

@@ -187,6 +187,7 @@ void CloudFirestoreBackend::noteReachable(bool reachable) {
 
 RpcStatus CloudFirestoreBackend::call(const std::function<RpcStatus(const std::string&, Deadline)>& attempt, bool read) {
     const Deadline deadline = askedAt.value_or(Deadline::clock::now()) + (read ? deadlines_.read : deadlines_.write);
+    const ListenStream::CallWaiting waiting(*listen_);
     std::string token = this->token();
     RpcStatus status = attempt(token, deadline);
     if (status.code == RpcCode::Unauthenticated) {

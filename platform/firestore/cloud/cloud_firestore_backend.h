@@ -49,6 +49,7 @@ public:
     void setIdToken(const QString& token) override;
     void setTokenRefresher(std::function<void()> refresh) override;
     void setReachabilityHandler(std::function<void(bool reachable)> handler) override;
+    void noteUserActivity() override { listen_->userActed(); }
 
 private:
     // Makes the call with the current token; after a refusal of the token, once more with a renewed one.

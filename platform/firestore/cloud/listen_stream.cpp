@@ -69,13 +69,17 @@ ListenStream::ListenStream(FirestoreRpc& rpc, QString database, ListenHooks hook
 }
 
 ListenStream::~ListenStream() {
-    std::shared_ptr<ListenCall> call;
+    // The stream open and one whose reading ended: the monitor, which would cancel the latter, stops
+    // now. A call that the reader is just making sees stopping_ and is cancelled by the reader.
+    std::shared_ptr<ListenCall> open, closing;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        call = call_;
+        open = call_;
+        closing = closing_;
     }
-    if (call) call->cancel();
+    if (open) open->cancel();
+    if (closing) closing->cancel();
     wake_.notify_all();
     delivered_.notify_all();
     reader_.join();
@@ -152,6 +156,28 @@ void ListenStream::connectionRestored() {
         retryNow_ = true;
     }
     wake_.notify_all();
+}
+
+ListenStream::CallWaiting::CallWaiting(ListenStream& stream) : stream_(stream) { stream_.noteUse(+1); }
+
+ListenStream::CallWaiting::~CallWaiting() { stream_.noteUse(-1); }
+
+void ListenStream::userActed() { noteUse(0); }
+
+void ListenStream::noteUse(int callsChange) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        if (!inUse(now)) inUseSince_ = now;
+        callsWaiting_ += callsChange;
+        if (callsChange == 0) userActed_ = now;
+    }
+    // The monitor looks again: a stream silent for long is asked at once.
+    wake_.notify_all();
+}
+
+bool ListenStream::inUse(Clock::time_point now) const {
+    return callsWaiting_ > 0 || (userActed_ && now < *userActed_ + timing_.inUseFor);
 }
 
 void ListenStream::sendAdd(Watch& watch) {
@@ -274,9 +300,16 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             }
         }
     }
+    if (!opened) {
+        // Stopped or restarted while the call was being made: nobody else knows of it, and a call that
+        // has not sent its headers yet ends only when cancelled.
+        call->cancel();
+        call->finish();
+        return RpcStatus{RpcCode::Cancelled, "stopped"};
+    }
     wake_.notify_all();
     v1::ListenResponse response;
-    while (opened && call->read(&response)) {
+    while (call->read(&response)) {
         // Documents are read outside the lock: a caller's add() or remove() never waits for it.
         std::optional<StoredDocument> parsed;
         std::optional<FirestoreError> unreadable;
@@ -324,7 +357,7 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
         byTarget_.clear();
         probeSent_.reset();
     }
-    return opened ? status : RpcStatus{RpcCode::Cancelled, "stopped"};
+    return status;
 }
 
 void ListenStream::write() {
@@ -394,9 +427,13 @@ void ListenStream::monitor() {
                 lock.lock();
                 continue;
             }
+            // In use, a stream silent since before is asked a short while after the use began, so
+            // that a hang is heard within seconds of when it matters and not sooner.
+            const bool used = inUse(now);
+            const auto askAt = used ? std::max(lastHeard_, inUseSince_) + timing_.quiet : lastHeard_ + timing_.idle;
             if (probeSent_) {
                 earliest(*probeSent_ + timing_.answer);
-            } else if (now >= lastHeard_ + timing_.quiet) {
+            } else if (now >= askAt) {
                 // The database must answer a new target, even one on an absent document.
                 probeSent_ = now;
                 v1::ListenRequest probe;
@@ -409,7 +446,7 @@ void ListenStream::monitor() {
                 wake_.notify_all();
                 continue;
             } else {
-                earliest(lastHeard_ + timing_.quiet);
+                earliest(askAt);
             }
         }
         if (until) wake_.wait_until(lock, *until);

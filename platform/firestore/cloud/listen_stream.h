@@ -37,11 +37,15 @@ struct ListenHooks {
     std::function<void(bool reachable)> reachable;
 };
 
-// How soon a silent stream is given up: after `quiet` without a message the database is asked for an
-// answer, which must come within `answer`.
+// How soon a silent stream is given up: after a quiet while without a message the database is asked
+// for an answer, which must come within `answer`. Each question is a read that the project pays for,
+// so the while is short only when the console is in use: a call of it waits for its answer, or its
+// user acted within `inUseFor`; a console left alone asks about once a minute.
 struct ListenTiming {
-    std::chrono::milliseconds quiet{4000};
+    std::chrono::milliseconds quiet{4000};  // in use
+    std::chrono::milliseconds idle{62000};  // left alone
     std::chrono::milliseconds answer{4000};
+    std::chrono::milliseconds inUseFor{120000};
 };
 
 class ListenStream {
@@ -59,6 +63,21 @@ public:
     void restart();
     // The database answered another call: a stream waiting to open again opens now.
     void connectionRestored();
+
+    // The console's use of the database, which decides how soon a silent stream is given up. A call
+    // of the console waits for its answer while one of these lives (any thread):
+    class CallWaiting {
+    public:
+        explicit CallWaiting(ListenStream& stream);
+        ~CallWaiting();
+        CallWaiting(const CallWaiting&) = delete;
+        CallWaiting& operator=(const CallWaiting&) = delete;
+
+    private:
+        ListenStream& stream_;
+    };
+    // The user acted (a key, a click): the console counts as in use for a while.
+    void userActed();
 
 private:
     struct Watch;
@@ -87,6 +106,8 @@ private:
     void reportOutage();
     void queue(std::shared_ptr<Watch> watch, WatchEvent event);
     void queueReachable(bool reachable);
+    bool inUse(Clock::time_point now) const;
+    void noteUse(int callsChange);
 
     FirestoreRpc& rpc_;
     const QString database_;
@@ -117,6 +138,10 @@ private:
     bool silent_ = false;  // the monitor gave this stream up
     std::shared_ptr<ListenCall> closing_;  // a stream whose reading ended, until it is closed
     Clock::time_point closeBy_;            // or cancelled
+
+    int callsWaiting_ = 0;
+    std::optional<Clock::time_point> userActed_;
+    Clock::time_point inUseSince_;  // the last time the console went from left alone to in use
 
     std::optional<Clock::time_point> trimAt_;  // when the memory of a large watch removed is given back
 

@@ -8,15 +8,10 @@
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/transaction.h"
 #include "tests/platform/firestore/cloud/fake_firestore_server.h"
+#include "tests/platform/firestore/cloud/loopback_proxy.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -444,77 +439,10 @@ TEST_F(CloudBackendOnScriptedServer, CallsRunSideBySideWritesInOrderAndTheEndCan
     }
 }
 
-// Forwards TCP connections to a server and can stop forwarding, as a database process that hangs: its
-// connections stay open and nothing answers, pings included.
-class HangingProxy {
-public:
-    explicit HangingProxy(int targetPort) : target_(targetPort) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~HangingProxy() {
-        stop_ = true;
-        thread_.join();
-        for (int fd : fds_) ::close(fd);
-        ::close(listener_);
-    }
-    QString host() const { return QString("127.0.0.1:%1").arg(port_); }
-    void hang(bool hanging) { hanging_ = hanging; }
-
-private:
-    void run() {
-        while (!stop_) {
-            std::vector<pollfd> polls{{listener_, POLLIN, 0}};
-            if (!hanging_)
-                for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
-            if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
-            if (polls[0].revents & POLLIN) accept();
-            for (std::size_t i = 1; i < polls.size(); ++i) {
-                if (!(polls[i].revents & (POLLIN | POLLHUP))) continue;
-                char buffer[65536];
-                const ssize_t n = ::read(polls[i].fd, buffer, sizeof buffer);
-                const int peer = peers_[polls[i].fd];
-                if (n <= 0) ::shutdown(peer, SHUT_WR);
-                else ::send(peer, buffer, std::size_t(n), MSG_NOSIGNAL);
-            }
-        }
-    }
-    void accept() {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(std::uint16_t(target_));
-        ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fds_.push_back(client);
-        fds_.push_back(server);
-        peers_[client] = server;
-        peers_[server] = client;
-    }
-
-    int target_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::vector<int> fds_;
-    std::map<int, int> peers_;
-    std::atomic<bool> hanging_ = false;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
-
 // While the database hangs, a write in flight waits for it (no ping ends its connection), and lands
 // once it answers again, sent once.
 TEST_F(CloudBackendOnScriptedServer, AWriteWaitsForADatabaseThatHangsAndLandsOnce) {
-    HangingProxy proxy(server.host().section(':', 1).toInt());
+    LoopbackProxy proxy(server.host().section(':', 1).toInt());
     const CloudBackendOptions options{.projectId = "p", .host = proxy.host(), .plainText = true};
     std::unique_ptr<CloudBackend> hung(palvo_cloud_backend_create(&options));
     const std::vector<Write> writes{Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}};
@@ -684,6 +612,29 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumen
     EXPECT_TRUE(back.documents[0].data == ValueMap({{"code", "A1"}}));
 }
 
+// The console in use has a silent stream asked for an answer within seconds: while a call of it waits
+// for its answer, and after its user acted.
+TEST_F(CloudBackendOnScriptedServer, AWaitingCallOrTheUsersActivityHasASilentStreamAskedSoon) {
+    Events events;
+    startWatch(events, {}, "r1");
+    const auto askedFor = [&](std::size_t requests) {
+        if (!server.waitForStream(0, requests, 20s)) return false;
+        const auto request = server.stream(0).requests.at(requests - 1);
+        return request.has_add_target() && request.add_target().target_id() % 2 == 1;
+    };
+
+    server.holdCommits();
+    std::thread writer([&] { backend->commit({Write{.kind = Write::Kind::Set, .path = "a/1", .data = ValueMap{{"x", 1}}}}); });
+    EXPECT_TRUE(askedFor(2)) << "a call waiting for its answer";
+    server.releaseCommits();
+    writer.join();
+    server.send(targetChange(v1::TargetChange::CURRENT, {server.stream(0).requests.at(1).add_target().target_id()}));
+    ASSERT_TRUE(server.waitForStream(0, 3));  // the answered question's target is removed
+
+    backend->noteUserActivity();
+    EXPECT_TRUE(askedFor(4)) << "the user acted";
+}
+
 // Removing a watch waits for nobody else's handler: one that is busy delays only its own watch.
 TEST_F(CloudBackendOnScriptedServer, RemovingAWatchDoesNotWaitForAnotherWatchsHandler) {
     std::mutex m;
@@ -797,8 +748,18 @@ public:
         bool stuck = false;          // writes block, as on a connection whose peer stopped reading
         bool misreadNext = false;    // the next message read is taken as one that did not parse
         int finishes = 0;
+        bool holdListen = false;     // listen() waits, as a connection slow to make a call
+        int listening = 0;           // callers inside listen() now
+        std::set<SeamCall*> calls;   // alive now
     };
-    SeamCall(std::unique_ptr<cloud::ListenCall> call, std::shared_ptr<Shared> shared) : call_(std::move(call)), s_(std::move(shared)) {}
+    SeamCall(std::unique_ptr<cloud::ListenCall> call, std::shared_ptr<Shared> shared) : call_(std::move(call)), s_(std::move(shared)) {
+        std::lock_guard lock(s_->mutex);
+        s_->calls.insert(this);
+    }
+    ~SeamCall() override {
+        std::lock_guard lock(s_->mutex);
+        s_->calls.erase(this);
+    }
 
     bool write(const v1::ListenRequest& request) override {
         {
@@ -864,6 +825,13 @@ public:
         return rpc_->runQuery(t, r, out, d);
     }
     std::unique_ptr<cloud::ListenCall> listen(const std::string& token) override {
+        {
+            std::unique_lock lock(shared_->mutex);
+            ++shared_->listening;
+            shared_->changed.notify_all();
+            shared_->changed.wait(lock, [&] { return !shared_->holdListen; });
+            --shared_->listening;
+        }
         return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
     }
     bool connected() override { return rpc_->connected(); }
@@ -887,16 +855,18 @@ protected:
             timing);
     }
     // Answers the add requests of stream `index` from `from` on with their targets and `documents`.
-    void answer(int index, std::size_t from, const std::vector<v1::Document>& documents, const std::string& token) {
-        const auto requests = server.stream(index).requests;
+    void answer(int index, std::size_t from, const std::vector<v1::Document>& documents, const std::string& token,
+                FakeFirestoreServer* on = nullptr) {
+        FakeFirestoreServer& to = on ? *on : server;
+        const auto requests = to.stream(index).requests;
         for (std::size_t i = from; i < requests.size(); ++i) {
             if (!requests[i].has_add_target()) continue;
             const int target = requests[i].add_target().target_id();
-            server.send(targetChange(v1::TargetChange::ADD, {target}));
-            for (const auto& d : documents) server.send(documentChange(d, {target}));
-            server.send(targetChange(v1::TargetChange::CURRENT, {target}, token));
+            to.send(targetChange(v1::TargetChange::ADD, {target}));
+            for (const auto& d : documents) to.send(documentChange(d, {target}));
+            to.send(targetChange(v1::TargetChange::CURRENT, {target}, token));
         }
-        server.send(globalSnapshot(token));
+        to.send(globalSnapshot(token));
     }
 
     FakeFirestoreServer server;
@@ -973,7 +943,7 @@ TEST_F(ListenStreamOnScriptedServer, AMisreadResponseCancelsTheStreamAndANewOneR
 // A database that stops answering without closing anything: every watch hears of it, and the watches
 // come back up to date once it answers again.
 TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailableAndRecovers) {
-    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .answer = 400ms});
+    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .idle = 300ms, .answer = 400ms});
     Events query, doc;
     stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, query.handler());
     stream->add(WatchTarget{.documentPath = "g/gym"}, doc.handler());
@@ -1020,6 +990,115 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailable
     reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
     ASSERT_GE(reachability.size(), 3u);
     EXPECT_EQ(std::vector<bool>(reachability.begin(), reachability.begin() + 3), std::vector<bool>({true, false, true}));
+}
+
+// Each question to a silent stream is a read that the project pays for: a console left alone is not
+// asked soon, not even after a call that was answered at once; one in use is, and hears of a database
+// that does not answer.
+TEST_F(ListenStreamOnScriptedServer, ASilentStreamIsAskedSoonOnlyWhileTheConsoleIsInUse) {
+    struct Case {
+        const char* use;
+        bool call;  // else the user acted
+    };
+    for (const Case& c : {Case{"a call waits for its answer", true}, Case{"the user acted", false}}) {
+        SCOPED_TRACE(c.use);
+        // A server of its own: streams of the case before may still be ending on the fixture's.
+        FakeFirestoreServer own;
+        SeamRpc ownRpc(own.host(), std::make_shared<SeamCall::Shared>());
+        auto stream = std::make_unique<cloud::ListenStream>(
+            ownRpc, kDatabase,
+            cloud::ListenHooks{.token = [] { return std::string(); }, .refused = [](const std::string&) {}, .reachable = [](bool) {}},
+            // Room to answer the first targets on a loaded machine.
+            cloud::ListenTiming{.quiet = 300ms, .answer = 3s});
+        Events events;
+        stream->add(WatchTarget{.documentPath = "g/gym"}, events.handler());
+        ASSERT_TRUE(own.waitForStream(0, 1));
+        answer(0, 0, {}, "r1", &own);
+        ASSERT_TRUE(events.waitFor(1));
+        { cloud::ListenStream::CallWaiting answeredAtOnce(*stream); }
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(own.stream(0).requests.size(), 1u) << "a console left alone was asked soon";
+
+        std::optional<cloud::ListenStream::CallWaiting> waiting;
+        if (c.call) waiting.emplace(*stream);
+        else stream->userActed();
+        ASSERT_TRUE(own.waitForStream(0, 2));
+        const auto probe = own.stream(0).requests[1].add_target();
+        EXPECT_EQ(probe.target_id() % 2, 1);
+        ASSERT_TRUE(events.waitFor(2, 20s)) << "a database that does not answer went unheard";
+        ASSERT_TRUE(events.at(1).error.has_value());
+        EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
+        waiting.reset();
+        stream.reset();
+    }
+}
+
+// Destroying the stream ends it at any point of its life: the destructor returns at once, whatever
+// the reader is doing just then. `unblock` frees a reader that the stream left waiting, so that a
+// failed run still ends.
+bool destroyedAtOnce(std::unique_ptr<cloud::ListenStream>& stream, const std::function<void()>& unblock) {
+    std::atomic<bool> done = false;
+    std::thread destroyer([&] {
+        stream.reset();
+        done = true;
+    });
+    const bool atOnce = waitUntil([&] { return bool(done); }, 10000);
+    if (!atOnce) unblock();
+    destroyer.join();
+    return atOnce;
+}
+
+TEST_F(ListenStreamOnScriptedServer, DestroyingTheStreamReturnsWhileItsCallIsBeingMade) {
+    auto stream = open();
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->holdListen = true;
+    }
+    Events events;
+    stream->add(WatchTarget{.documentPath = "g/gym"}, events.handler());
+    {
+        std::unique_lock lock(seam->mutex);
+        ASSERT_TRUE(seam->changed.wait_for(lock, 10s, [&] { return seam->listening == 1; }));
+    }
+    // The call is made once the destructor has begun.
+    std::thread release([&] {
+        std::this_thread::sleep_for(300ms);
+        {
+            std::lock_guard lock(seam->mutex);
+            seam->holdListen = false;
+        }
+        seam->changed.notify_all();
+    });
+    EXPECT_TRUE(destroyedAtOnce(stream, [&] {
+        std::set<SeamCall*> calls;
+        {
+            std::lock_guard lock(seam->mutex);
+            calls = seam->calls;
+        }
+        for (auto* call : calls) call->cancel();
+    })) << "the destructor waited on a call that never started";
+    release.join();
+}
+
+TEST_F(ListenStreamOnScriptedServer, DestroyingTheStreamReturnsRightAfterAReadFailedOnAnOpenStream) {
+    auto stream = open();
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    answer(0, 0, {}, "r1");
+    ASSERT_TRUE(events.waitFor(1));
+    {
+        std::lock_guard lock(seam->mutex);
+        seam->misreadNext = true;
+    }
+    server.send(globalSnapshot("r2"));
+    // The reader waits for the stream's end, which the server keeps open.
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(seam->mutex);
+        return seam->finishes == 1;
+    }));
+    EXPECT_TRUE(destroyedAtOnce(stream, [&] { server.endStream(14, "test over"); }))
+        << "the destructor waited on a stream whose reading had ended";
 }
 
 TEST(CloudValues, EveryTypeMapsBothWaysLosslessly) {

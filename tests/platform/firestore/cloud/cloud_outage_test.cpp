@@ -45,6 +45,8 @@ TEST_F(CloudOutage, AFrozenDatabaseReachesTheWatchesAndTheyRecoverWhenItWakes) {
     listener->watch(WatchTarget{.query = QuerySpec{.collectionPath = "gyms"}}, shown.handler());
     ASSERT_TRUE(waitUntil([&] { return shown.shown().size() == 1; }, 10000));
 
+    // A console in use: one left alone hears of the hang only within about a minute.
+    listener->noteUserActivity();
     emulator->freeze();
     ASSERT_TRUE(waitUntil([&] { return shown.unavailable(); }, 30000)) << "the watch heard nothing of the frozen database";
     std::this_thread::sleep_for(2s);

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <limits>
@@ -553,7 +558,7 @@ TEST(CloudBackendWithoutDatabase, AWriteNeverSentIsUnavailableNotMaybeSaved) {
 // answered by its deadline counted from when it was asked for, not a deadline later for each call
 // ahead of it (writes go one at a time; reads take at most 32 threads).
 TEST_F(CloudBackendOnScriptedServer, ACallsTimeCountsFromWhenItWasAskedFor) {
-    HangingProxy proxy(server.host().section(':', 1).toInt());
+    LoopbackProxy proxy(server.host().section(':', 1).toInt());
     constexpr auto kDeadline = 4s, kLeeway = 3s;
     auto hung = backendOn(proxy.host(), {.read = kDeadline, .write = kDeadline});
     hung->commit(setN(0));

@@ -251,7 +251,9 @@ TEST_F(NewsFeed, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
         auto* toast = qobject_cast<ToastWidget*>(CustomSnackBar::instance().toastService().current());
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->title() + " / " + toast->message(), c.notice);
-        if (!c.landed) EXPECT_EQ(contents(stored("Alpha", "news")), QStringList({"kept"}));
+        if (!c.landed) {
+            EXPECT_EQ(contents(stored("Alpha", "news")), QStringList({"kept"}));
+        }
     }
 }
 

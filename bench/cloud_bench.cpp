@@ -3,7 +3,7 @@
 //   single-document write, a 100-document query, write to listener, and ten listeners on one stream
 //   against a lone one, each through the store's client as the console makes them (its listeners
 //   hear on the event loop). Rounds alternate between the two clients so that both meet the same emulator
-//   state. The Node client comes from `scripts/setup --cloud`.
+//   state. The Node client comes from `scripts/setup`.
 //   Then large listeners: a write to a small listener with ten listeners on 10,000 documents open
 //   against none, the longest onSnapshot() and remove() call on the UI thread with them, and the
 //   process's resident memory before they were opened and after they were removed.

@@ -13,8 +13,10 @@ class CloudFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override { services.store->putAccount("admin-uid-1", "Admin@Gym.test", "correct horse"); }
 
+    // A sign-in waits for a password check, which takes seconds of a loaded machine; the bound only
+    // tells a service that never answers from a slow one.
     HttpResult signIn(const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = kBearer) {
-        return services.post("/authentication/v1/palvo/authenticate-user", body, headers);
+        return services.post("/authentication/v1/palvo/authenticate-user", body, headers, 120000);
     }
     HttpResult exchange(const QString& refreshToken) {
         return services.post("/authentication/v1/palvo/get-access-token",

@@ -43,15 +43,16 @@ struct HttpResult {
     ValueMap map() const { return json().isMap() ? json().toMap() : ValueMap(); }
 };
 
+// `timeoutMs` bounds the wait for the answer (and each silence within it).
 inline HttpResult httpSend(const QByteArray& method, const QString& url, const QByteArray& body = {},
-                           const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+                           const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = 5000) {
     static QNetworkAccessManager* network = new QNetworkAccessManager();
     QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(5000);
+    request.setTransferTimeout(timeoutMs);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     if (!body.isEmpty() && !request.hasRawHeader("Content-Type")) request.setRawHeader("Content-Type", "application/json");
     QNetworkReply* reply = network->sendCustomRequest(request, method, body);
-    waitUntil([&] { return reply->isFinished(); });
+    waitUntil([&] { return reply->isFinished(); }, timeoutMs);
     HttpResult result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                       reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     reply->deleteLater();
@@ -65,8 +66,9 @@ struct ServicesFixture {
         server->start();
         base = server->baseUrl();
     }
-    HttpResult post(const QString& path, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
-        return httpSend("POST", base + path, body, headers);
+    HttpResult post(const QString& path, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {},
+                    int timeoutMs = 5000) {
+        return httpSend("POST", base + path, body, headers, timeoutMs);
     }
     HttpResult get(const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         return httpSend("GET", base + path, {}, headers);

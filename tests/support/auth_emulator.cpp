@@ -54,9 +54,9 @@ void AuthEmulator::SetUp() {
     // Node starts it in a few seconds on an idle machine, much later on a busy one.
     reason_ = process_.start(std::move(process), port_, 180000, "the identity service's emulator",
                              folder_->filePath("emulator.log"));
-    // Installed but not running is a broken set-up, not a missing part: the program fails, its cases
-    // still skip with the reason.
-    if (!reason_.isEmpty()) ADD_FAILURE() << reason_.toStdString();
+    // Installed but not running is a broken set-up, not a missing part: the program fails with the
+    // emulator's last words, its cases still skip with the reason.
+    if (!reason_.isEmpty()) ADD_FAILURE() << reason_.toStdString() << "\n" << process_.lastWords().toStdString();
 }
 
 void AuthEmulator::TearDown() { process_.stop(); }

@@ -10,6 +10,26 @@
 
 namespace palvo::test {
 
+namespace {
+
+// Why the stack stopped, in one line: its first line of its own ("stack: ...") and the list under it.
+QString stackSummary(const QString& output) {
+    QString first;
+    QStringList items;
+    for (const QString& line : output.split('\n')) {
+        if (first.isEmpty()) {
+            if (line.startsWith("stack: ")) first = line.mid(7);
+        } else if (line.startsWith("- ")) {
+            items << line.mid(2);
+        } else {
+            break;
+        }
+    }
+    return items.isEmpty() ? first : first + " " + items.join("; ");
+}
+
+}  // namespace
+
 void CloudStack::SetUp() {
     const QString script = QDir(sourceDir()).filePath("scripts/stack");
     process_ = std::make_unique<QProcess>();
@@ -23,7 +43,12 @@ void CloudStack::SetUp() {
         databaseHost_ = database.value(0);
         projectId_ = database.value(2);
     } catch (const std::exception& error) {
-        reason_ = QString::fromStdString(error.what());
+        const QString words = QString::fromStdString(error.what());
+        const QString summary = stackSummary(output_);
+        reason_ = "the cloud stack did not start: " + (summary.isEmpty() ? words.section('\n', 0, 0) : summary);
+        // A part not installed skips the cases; installed parts that do not come up are a broken set-up,
+        // and the program fails with the stack's whole output.
+        if (!summary.startsWith("cannot start; missing:")) ADD_FAILURE() << words.toStdString();
         TearDown();
         return;
     }

@@ -3,7 +3,8 @@
 // The cloud deployment of `scripts/stack` (the database's and the identity service's emulators and the
 // services on the cloud back end, seeded with the demo gym) for one test program, run with the
 // programs of this build: started before the first test, stopped by its process id after the last.
-// Where an emulator or the Node client is not installed, unavailableReason() says so and the tests skip.
+// Where an emulator or the Node client is not installed, unavailableReason() says so and the tests skip;
+// where they are installed but the stack does not come up, the program fails as well.
 
 #include <QProcess>
 #include <QString>

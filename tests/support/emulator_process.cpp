@@ -34,13 +34,21 @@ namespace {
 
 // The last lines a process wrote before it ended: launchers say why they give up (a runtime too old,
 // a port taken) there.
-QString lastWords(const QString& logFile) {
+QString tailOf(const QString& logFile) {
     QFile log(logFile);
     if (logFile.isEmpty() || !log.open(QIODevice::ReadOnly)) return {};
     const qint64 kTail = 2000;
     if (log.size() > kTail) log.seek(log.size() - kTail);
-    const QString words = QString::fromUtf8(log.readAll()).trimmed();
-    return words.isEmpty() ? QString() : ":\n" + words;
+    return QString::fromUtf8(log.readAll()).trimmed();
+}
+
+// The line of those words that names the error (a stack trace's message, not its frames), else the
+// last one: enough for a list of skipped cases, where a whole trace would drown the other reasons.
+QString errorLine(const QString& words) {
+    const QStringList lines = words.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        if (line.contains("error", Qt::CaseInsensitive)) return line.trimmed();
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 }  // namespace
@@ -48,7 +56,11 @@ QString lastWords(const QString& logFile) {
 QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name,
                                const QString& logFile) {
     process_ = std::move(process);
-    process_->setChildProcessModifier([] { setpgid(0, 0); });
+    // A session of its own, as the emulator has when started by hand or by scripts/stack: the scheduler
+    // shares the processors between sessions first, and an emulator's start is mostly computation
+    // (the identity emulator's is half a minute of it), which in the test run's session would queue
+    // behind every test program running beside it, many times slower on a loaded machine.
+    process_->setChildProcessModifier([] { setsid(); });
     process_->start();
     if (!process_->waitForStarted(10000)) {
         const QString reason = name + " did not start: " + process_->errorString();
@@ -61,10 +73,12 @@ QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, 
         if (loopbackHttpStatus(port, "GET", "/", 1000) == 200) return {};
         // Waiting on the process, not sleeping: QProcess learns of its end only while it is waited on.
         if (process_->state() != QProcess::Running || process_->waitForFinished(100)) {
+            words_ = tailOf(logFile);
+            const QString error = errorLine(words_);
             const QString reason = QString("%1 ended before it answered (exit code %2)%3")
                                        .arg(name)
                                        .arg(process_->exitCode())
-                                       .arg(lastWords(logFile));
+                                       .arg(error.isEmpty() ? QString() : ": " + error);
             stop();
             return reason;
         }

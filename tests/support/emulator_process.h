@@ -1,9 +1,9 @@
 #pragma once
 
-// An emulator that a test program runs beside itself: started in a process group of its own (the
-// launchers run Java or Node as their children, and all of them stop together), ready once its port
-// answers, stopped by the group's id. One that ends before it answers is given up at once, with its
-// own last words when its output goes to a file.
+// An emulator that a test program runs beside itself: started in a session and process group of its
+// own (the launchers run Java or Node as their children, and all of them stop together), ready once
+// its port answers, stopped by the group's id. One that ends before it answers is given up at once,
+// with the line of its own last words that names the error when its output goes to a file.
 
 #include <QByteArray>
 #include <QProcess>
@@ -23,10 +23,13 @@ public:
     ~EmulatorProcess() { stop(); }
 
     // Starts `process` (program, arguments and output already set) and waits until GET / on `port`
-    // answers 200. Returns why it is not running, empty when it is; `name` goes into that text, and so
-    // does the end of `logFile` (where the process writes its output) when the process ends first.
+    // answers 200. Returns why it is not running in one line, empty when it is; `name` goes into that
+    // text, and so does the line of `logFile` (where the process writes its output) that names the
+    // error when the process ends first.
     QString start(std::unique_ptr<QProcess> process, quint16 port, int answerWithinMs, const QString& name,
                   const QString& logFile = {});
+    // The end of `logFile` when the process ended before it answered: the whole trace, for a failure.
+    QString lastWords() const { return words_; }
     void stop();
     bool running() const { return pid_ > 0; }
     // Sends `signal` to the emulator and its children (SIGSTOP freezes it, SIGCONT wakes it).
@@ -35,6 +38,7 @@ public:
 private:
     std::unique_ptr<QProcess> process_;
     qint64 pid_ = 0;
+    QString words_;
 };
 
 }  // namespace palvo::test

@@ -13,7 +13,7 @@ NodeClient::NodeClient(const QString& emulatorHost, const QString& project) {
     const QString source = sourceDir();
     const QString modules = source + "/.tools/firestore-client";
     if (!QDir(modules + "/node_modules/@google-cloud/firestore").exists()) {
-        reason_ = "the official Node client is not installed in " + modules + ": run scripts/setup --cloud";
+        reason_ = "the official Node client is not installed in " + modules + ": run scripts/setup";
         return;
     }
     auto env = QProcessEnvironment::systemEnvironment();

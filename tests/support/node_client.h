@@ -1,7 +1,7 @@
 #pragma once
 
 // Another client of the database beside the console: the official Node client (node_client.mjs) on
-// an emulator, driven one command at a time. Where it is not installed (`scripts/setup --cloud`),
+// an emulator, driven one command at a time. Where it is not installed (`scripts/setup`),
 // unavailableReason() says so.
 
 #include <QJsonArray>

@@ -46,7 +46,8 @@ QString FirestoreEmulator::start() {
     process->setArguments({"start", "--host=127.0.0.1", QString("--port=%1").arg(port_)});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    return process_.start(std::move(process), port_, 60000, "the database emulator");
+    // Java starts it in seconds on an idle machine, much later on a busy one.
+    return process_.start(std::move(process), port_, 180000, "the database emulator");
 }
 
 void FirestoreEmulator::freeze() { process_.signal(SIGSTOP); }

@@ -1,6 +1,6 @@
 // The local services as the console runs them (LocalDeployment: services on their own thread, the
 // server's default limits): requests per second of a cheap endpoint over keep-alive connections; the
-// longest stall of the starting (UI) thread's event loop while 1,000 wrong-password sign-ins arrive
+// longest stall of the starting (UI) thread's event loop while 1,000 (or 100) wrong-password sign-ins arrive
 // from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
 // client's answers (one cheap request every 100 ms on a fresh connection) during slowloris, during
 // a flood of idle reconnecting sockets and during a flood of sign-ins (with a person signing in once a
@@ -133,7 +133,9 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
     LocalDeployment deployment(s, dir.path());
     deployment.store().putAccount("uid-1", "admin@gym.test", "correct horse");
     const QByteArray bearer = "Authorization: Bearer " + ServiceConfig::fromSettings(s).cloudFunctionsToken.toUtf8() + "\r\n";
-    constexpr int kRequests = 1000, kClients = 16;
+    // 1,000 sign-ins; 100 on a loaded machine, where each check gets a sliver of a core.
+    const int kRequests = int(state.range(0));
+    constexpr int kClients = 16;
     // The same measure with nothing arriving: what the machine's own load costs.
     QElapsedTimer idle;
     idle.start();
@@ -578,6 +580,6 @@ BENCHMARK(BM_PoliteLargeBodiesDuringSlowBodies)->UseManualTime()->Iterations(1)-
 BENCHMARK(BM_MemoryUnderUnreadPipelining)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MemoryUnderHeldBodies)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CheapRequestsPerSecond)->Arg(1)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UiStallDuringWrongPasswordFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UiStallDuringWrongPasswordFlood)->Arg(1000)->Arg(100)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

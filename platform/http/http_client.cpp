@@ -14,6 +14,12 @@ struct DeleteLater {
 };
 }  // namespace
 
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
 HttpClient::HttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {
     setTimeout(timeout);
 }
@@ -50,6 +56,7 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* rawReply, std::chron
     response.status = status.isValid() ? status.toInt() : 0;
     response.requestSent = *sent || response.status != 0;
     response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
     const auto error = reply->error();
     if (error != QNetworkReply::NoError && response.status == 0) {
         response.networkError = true;

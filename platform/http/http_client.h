@@ -21,12 +21,15 @@ using HttpHeaders = QList<QPair<QString, QString>>;
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;  // as they came
     QString error;
     bool networkError = false;
     bool requestSent = false;
 
     bool isSuccess() const { return !networkError && status >= 200 && status < 300; }
     QString text() const { return QString::fromUtf8(body); }
+    // The first header of that name, whatever its case; empty when there is none.
+    QByteArray header(const QByteArray& name) const;
 };
 
 // GET and POST over QNetworkAccessManager, on the UI thread. Every request has a transfer timeout

@@ -78,6 +78,8 @@ TEST_F(HttpClientTest, HttpErrorIsAReplyNotAnError) {
     EXPECT_FALSE(response.networkError);
     EXPECT_FALSE(response.isSuccess());
     EXPECT_EQ(response.body, "not here");
+    // Its headers come with it, found whatever their case.
+    EXPECT_EQ(response.header("CONTENT-TYPE"), "text/plain");
 }
 
 TEST(HttpClient, TransportFailures) {

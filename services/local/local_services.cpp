@@ -8,7 +8,7 @@
 
 #include <QThread>
 #include <algorithm>
-#include <sys/resource.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace palvo::services {
@@ -221,9 +221,14 @@ void LocalServices::startChecks() {
         if (!check.respond.wanted()) continue;
         ++running_;
         passwordChecks_.start([this, check = std::move(check)] {
-            // Checks yield the processor to the console's window: a flood of them slows sign-ins, not the UI.
-            static thread_local const bool yielding = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
-            Q_UNUSED(yielding);
+            // Checks are batch work: the window's thread, waking, goes first. Their share of the processor
+            // stays whole (a lower priority starves them on a machine busy with ordinary work, and the
+            // sign-in with them); the bound on running checks keeps a flood of them from the window.
+            static thread_local const bool batch = [] {
+                const sched_param none{};
+                return ::sched_setscheduler(::gettid(), SCHED_BATCH, &none) == 0;
+            }();
+            Q_UNUSED(batch);
             const bool matches = check.respond.wanted() && checkPassword(check.attempt);
             QMetaObject::invokeMethod(this, [this, check, matches] { finishCheck(check, matches); }, Qt::QueuedConnection);
         });

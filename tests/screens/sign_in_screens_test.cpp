@@ -32,7 +32,9 @@ public:
 
 class NoSignIn final : public AuthenticationRepository {
 public:
-    QCoro::Task<AuthenticationResult> authenticateUser(QString, QString) override { co_return AuthenticationResult::failed; }
+    QCoro::Task<AuthenticationResult> authenticateUser(QString, QString) override {
+        co_return AuthenticationResult::of(AuthenticationResult::Outcome::failed);
+    }
 };
 
 class SignInScreens : public ::testing::TestWithParam<const char*> {

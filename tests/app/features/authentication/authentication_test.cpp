@@ -159,6 +159,104 @@ TEST_F(Authentication, AnIdentityServiceOrDatabaseWithoutAnswerIsNamedNotThePass
     }
 }
 
+// The sign-in service busy or failing never judged the password: the notice says what failed. A busy
+// one (503, 429) is asked once more by itself, after the wait it asked for and with the ticket it handed out.
+TEST_F(Authentication, ABusyOrFailingServiceIsToldApartFromAWrongPassword) {
+    using Answer = std::function<void(services::HttpReply&)>;
+    auto failing = [](int status, QByteArray body) -> Answer {
+        return [status, body](services::HttpReply& reply) {
+            reply.status = status;
+            reply.body = body;
+        };
+    };
+    // A 503 carries "Retry-After: 1" (the server adds it); a 429 says no wait, which is taken as a second.
+    auto busy = [](int status) -> Answer {
+        return [status](services::HttpReply& reply) {
+            reply.status = status;
+            reply.body = R"({"success":false,"message":"too many sign-ins at once; try again shortly"})";
+            reply.headers = {{"Set-Cookie", "sign-in-ticket=t1; Max-Age=31; Path=/alt" + kSignInPath.toUtf8() + "; HttpOnly"}};
+        };
+    };
+    const Answer tooMany = busy(503);
+    const QString full = R"("/data/services.sqlite" cannot be written: no space is left on the disk; nothing was changed. )"
+                         "Free some space, then try again.";
+    const QByteArray fullBody = toJson(ValueMap{{"error", full}});
+    struct Case {
+        const char* name;
+        QString password;
+        QString path;                // the request whose first answers are replaced, in turn
+        std::vector<Answer> answers;
+        QString notice;              // empty: signed in
+        int signInRequests;
+    };
+    const Case cases[] = {
+        {"credentials refused (400)", "wrong", kSignInPath, {}, "Something went wrong / Wrong password", 1},
+        {"busy twice", kAdminPassword, kSignInPath, {tooMany, tooMany},
+         "Something went wrong / The service is busy. Please try again in a moment.", 2},
+        {"too many from this client (429) twice", kAdminPassword, kSignInPath, {busy(429), busy(429)},
+         "Something went wrong / The service is busy. Please try again in a moment.", 2},
+        {"full disk (507)", kAdminPassword, kSignInPath, {failing(507, fullBody)}, "Something went wrong / " + full, 1},
+        {"internal error (500)", kAdminPassword, kSignInPath, {failing(500, R"({"error":"internal error"})")},
+         "Something went wrong / internal error", 1},
+        {"a proxy's page (502)", kAdminPassword, kSignInPath, {failing(502, "<html>Bad Gateway</html>")},
+         "Something went wrong / The sign-in service failed (HTTP 502). Please try again.", 1},
+        {"token exchange on a full disk (507)", kAdminPassword, kExchangePath, {failing(507, fullBody)},
+         "Something went wrong / " + full, 1},
+        {"busy once, then signed in", kAdminPassword, kSignInPath, {tooMany}, "", 2},  // the last case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeToken("kept");
+        useAlternate();
+        std::vector<qint64> asked;  // on the console's clock
+        QList<QByteArray> cookies;
+        qint64 refusedAt = 0;
+        size_t answered = 0;
+        rewriteRequest = [&](services::HttpRequest& request) {
+            if (request.path != kSignInPath) return;
+            asked.push_back(clock::now().toMSecsSinceEpoch());
+            cookies << request.header("cookie");
+        };
+        rewriteReply = [&](const QString& path, services::HttpReply& reply) {
+            if (path != c.path || answered >= c.answers.size()) return;
+            c.answers[answered++](reply);
+            if ((reply.status == 503 || reply.status == 429) && refusedAt == 0) refusedAt = clock::now().toMSecsSinceEpoch();
+        };
+        controller().state->emailController.setText(kAdminEmail);
+        controller().state->passwordController.setText(c.password);
+        QCoro::Task<void> signingIn = controller().authenticateAdmin(kAdminEmail, c.password);
+        // The console waits on its own clock, which moves only while it waits to ask again.
+        ASSERT_TRUE(waitUntil([&] {
+            if (refusedAt > 0 && asked.size() == answered) clock::advance(50);
+            return !controller().state->isLoading.value();
+        }));
+        await(std::move(signingIn));
+        rewriteRequest = nullptr;
+        rewriteReply = nullptr;
+
+        ASSERT_EQ(int(asked.size()), c.signInRequests);
+        if (c.signInRequests == 2) {
+            EXPECT_GE(asked[1] - refusedAt, 1000) << "asked again before the wait the service asked for";
+            EXPECT_EQ(cookies[1], "sign-in-ticket=t1");
+        }
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(signedIn());
+            EXPECT_NE(storedToken(), "kept");
+            EXPECT_EQ(settledRoute(), "/dashboard");
+            EXPECT_TRUE(shownNotice().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(signedIn());
+        EXPECT_EQ(storedToken(), "kept");
+        EXPECT_EQ(settledRoute(), "/authentication");
+        EXPECT_EQ(controller().state->passwordController.text(), c.password);
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+        EXPECT_EQ(shownNotice().toStdString(), c.notice.toStdString());
+        clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
+        waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
+    }
+}
+
 TEST_F(Authentication, WithoutACredentialStoreTheSignInHoldsForThisRunAndSaysSo) {
     credentials->missing = true;
     signIn(kAdminEmail, kAdminPassword);

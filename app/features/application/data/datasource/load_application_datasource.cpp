@@ -99,8 +99,8 @@ QCoro::Task<LoadApplicationDatasource::TokenExchange> LoadApplicationDatasource:
         const palvo::HttpHeaders headers{{"Content-Type", "application/json"},
                                          {"Authorization", "Bearer " + _params.cloudFunctionsToken}};
         const QByteArray body = palvo::toJson(palvo::ValueMap{{"refreshToken", refreshToken}});
-        const palvo::HttpResponse response = co_await _http.post(url, headers, body);
-        exchange.unreachable = response.networkError;
+        exchange.response = co_await _http.post(url, headers, body);
+        const palvo::HttpResponse& response = exchange.response;
         if (!response.networkError) showLogsInfo("Get access token response: " + maskTokensInBody(response.body));
         exchange.reply = palvo::AccessTokenResponse::fromJson(jsonObject(response));
     } catch (const std::exception& error) {

@@ -31,11 +31,11 @@ public:
     QCoro::Task<palvo::AdminModel> loadUsersState();
     // The remote configuration file, or the built-in default when it cannot be fetched or read.
     QCoro::Task<palvo::ConfigFileModel> getConfigFile();
-    // The answer of a token exchange: none on failure, and whether the failure was that the service
-    // could not be reached (rather than a refusal).
+    // The answer of a token exchange: none on failure; and the HTTP answer as it came, which tells a
+    // refusal from a service that could not be reached or failed.
     struct TokenExchange {
         std::optional<palvo::AccessTokenResponse> reply;
-        bool unreachable = false;
+        palvo::HttpResponse response;
     };
     // Exchanges a refresh token for a custom token (and a renewed refresh token).
     QCoro::Task<TokenExchange> getCustomToken(QString refreshToken);

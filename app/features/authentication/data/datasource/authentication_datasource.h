@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 #include "app/core/logger/logger_mixin.h"
@@ -25,6 +26,8 @@ public:
 
 private:
     QCoro::Task<AuthenticationResult> _authenticationThroughApi(QString email, QString password);
+    // The sign-in request; sent once more after the wait that a busy service (503, 429) asks for.
+    QCoro::Task<palvo::HttpResponse> sendSignIn(QUrl url, palvo::HttpHeaders headers, QByteArray body);
 
     std::shared_ptr<AccountSecureStorage> _accountSecureStorage;
     const PalvoConfigParams _params;

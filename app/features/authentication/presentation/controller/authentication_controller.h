@@ -18,8 +18,9 @@ public:
 
     const std::shared_ptr<AuthenticationState> state;
 
-    // While it runs, isLoading is set. A success clears both fields; a failure shows the error notice
-    // ("Wrong password", or the connection notice when the service could not be reached).
+    // While it runs, isLoading is set. A success clears both fields; a failure shows the error notice:
+    // "Wrong password" when the service refused the credentials, otherwise what failed (the service
+    // could not be reached, was busy, or failed).
     QCoro::Task<void> authenticateAdmin(QString email, QString password);
 
 private:

@@ -1,12 +1,12 @@
 // The local services as the console runs them (LocalDeployment: services on their own thread, the
 // server's default limits): requests per second of a cheap endpoint over keep-alive connections; the
-// longest stall of the starting (UI) thread's event loop while 1,000 (or 100) wrong-password sign-ins arrive
-// from 16 clients, with the time a cheap request takes in the middle of that flood; a well-behaved
-// client's answers (one cheap request every 100 ms on a fresh connection) during slowloris, during
-// a flood of idle reconnecting sockets and during a flood of sign-ins (with a person signing in once a
-// second, who waits as each refusal asks, three tries at most), and a polite client's large
-// bodies (128 KiB every 100 ms) while others trickle theirs; and the process's resident memory above
-// idle under unread pipelining and under held large bodies.
+// longest stall (and 99th percentile) of the starting (UI) thread's event loop while 1,000 (or 100)
+// wrong-password sign-ins arrive from 16 clients, with the time a cheap request takes in the middle of
+// that flood; a well-behaved client's answers (one cheap request every 100 ms on a fresh connection)
+// during slowloris, during a flood of idle reconnecting sockets and during a flood of sign-ins (with a
+// person signing in once a second, who waits as each refusal asks, three tries at most), and a polite
+// client's large bodies (128 KiB every 100 ms) while others trickle theirs; and the process's resident
+// memory above idle under unread pipelining and under held large bodies.
 //
 //   build/bench/local_services_bench
 
@@ -76,16 +76,24 @@ private:
     QTcpSocket socket_;
 };
 
-// The UI thread's event loop with a 1 ms timer until `finished`: the longest gap between two ticks.
-qint64 longestStall(const std::function<bool()>& finished) {
+// The gaps between the ticks of a 1 ms timer on the UI thread's event loop: the longest, and the 99th
+// percentile, which a single preemption by an unrelated program does not move.
+struct Stalls {
+    qint64 longest = 0;
+    qint64 p99 = 0;
+};
+
+// The UI thread's event loop with a 1 ms timer until `finished`.
+Stalls uiStalls(const std::function<bool()>& finished) {
     QElapsedTimer clock;
     clock.start();
-    qint64 longest = 0, last = 0;
+    qint64 last = 0;
+    std::vector<qint64> gaps;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
+        gaps.push_back(now - last);
         last = now;
     });
     // A real event loop that sleeps between events, as the console's does (processEvents with a time
@@ -98,7 +106,9 @@ qint64 longestStall(const std::function<bool()>& finished) {
     check.start(5);
     tick.start(1);
     loop.exec();
-    return longest;
+    std::sort(gaps.begin(), gaps.end());
+    if (gaps.empty()) return {};
+    return {gaps.back(), gaps[gaps.size() * 99 / 100]};
 }
 
 quint16 portOf(const LocalDeployment& deployment) { return quint16(QUrl(deployment.baseUrl()).port()); }
@@ -139,7 +149,7 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
     // The same measure with nothing arriving: what the machine's own load costs.
     QElapsedTimer idle;
     idle.start();
-    const qint64 idleStall = longestStall([&] { return idle.elapsed() > 3000; });
+    const Stalls idleStall = uiStalls([&] { return idle.elapsed() > 3000; });
 
     for (auto _ : state) {
         std::atomic<int> sent = 0, wrongAnswers = 0, done = 0;
@@ -165,12 +175,14 @@ void BM_UiStallDuringWrongPasswordFlood(benchmark::State& state) {
             if (client.send("GET", "/nowhere") == 404) cheapNanos = cheap.nsecsElapsed();
         });
 
-        const qint64 longestGap = longestStall([&] { return done.load() == kClients; });
+        const Stalls stalls = uiStalls([&] { return done.load() == kClients; });
         for (auto& t : threads) t.join();
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        state.counters["ui_longest_stall_ms"] = longestGap / 1e6;
-        state.counters["ui_longest_stall_idle_ms"] = idleStall / 1e6;
+        state.counters["ui_longest_stall_ms"] = stalls.longest / 1e6;
+        state.counters["ui_longest_stall_idle_ms"] = idleStall.longest / 1e6;
+        state.counters["ui_p99_stall_ms"] = stalls.p99 / 1e6;
+        state.counters["ui_p99_stall_idle_ms"] = idleStall.p99 / 1e6;
         state.counters["flood_requests_per_second"] = kRequests / seconds;
         state.counters["cheap_request_during_flood_ms"] = cheapNanos.load() / 1e6;
         state.counters["unexpected_answers"] = wrongAnswers.load();

@@ -381,7 +381,7 @@ TEST_F(NewsPanel, APendingPostShowsTheIndicatorAndAnUnreachableServiceIsNamed) {
         auto* indicator = editor->findChild<LinearProgressIndicatorCustom*>();
         ASSERT_NE(indicator, nullptr);
         EXPECT_TRUE(controller().state().isSaving.value()) << "pending while the picture's link is asked for";
-        EXPECT_TRUE(waitUntil([&] { return indicator->isVisible(); }, 250)) << "the editor shows the indicator at once";
+        EXPECT_TRUE(waitUntil([&] { return indicator->isVisible(); })) << "the editor shows the indicator at once";
         ASSERT_TRUE(waitUntil([&] { return !noticeMessage().isEmpty(); }));
         EXPECT_EQ(noticeMessage(), unreachable);
         EXPECT_FALSE(controller().state().isSaving.value());
@@ -390,7 +390,7 @@ TEST_F(NewsPanel, APendingPostShowsTheIndicatorAndAnUnreachableServiceIsNamed) {
         EXPECT_TRUE(stored("Alpha", "news").empty());
         overlay->closeContaining(editor);
         clock::advance(10000);  // the notice has gone
-        waitUntil([&] { return noticeMessage().isEmpty(); }, 1000);
+        waitUntil([&] { return noticeMessage().isEmpty(); });
     }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/services/disk_fault.h"
+#include "tests/support/disk_fault.h"
 #include "tests/services/services_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "tests/platform/firestore/firestore_contract.h"
 
 #include "platform/firestore/sqlite/sqlite_backend.h"
+#include "tests/support/store_faults.h"
 
 #include <QFile>
 #include <QProcess>
@@ -206,6 +207,41 @@ TEST(SqliteBackend, ADamagedDatabaseIsReportedStopsWritesAndIsLeftAlone) {
         EXPECT_EQ(e.code(), FirestoreError::Code::DataLoss);
     }
     EXPECT_EQ(fileBytes(file), bytes);
+}
+
+// A store that the machine stops from writing says so in words for its user, marked as a fault of the
+// store on this machine and with the code a database gives for it: the console tells it apart from a
+// database that does not answer, and the services answer it as before.
+TEST(SqliteBackend, AFullDiskAReadOnlyOrALockedStoreIsToldInWordsForItsUser) {
+    using Code = FirestoreError::Code;
+    struct Case {
+        StoreFault kind;
+        Code code;
+        QString says;
+    };
+    for (const Case& c :
+         {Case{StoreFault::diskFull, Code::ResourceExhausted,
+               "no space is left on the disk; nothing was changed. Free some space, then try again."},
+          Case{StoreFault::readOnly, Code::Unavailable,
+               "the file or its folder is read-only; nothing was changed. Make both writable for this user, or use "
+               "another data folder (PALVO_DATA_DIR)."},
+          Case{StoreFault::locked, Code::Unavailable,
+               "another program keeps it locked; nothing was changed. Try again in a moment; if it stays locked, "
+               "close the other program that uses this data folder."}}) {
+        const FirestoreError error = storeFaultError(c.kind);
+        SCOPED_TRACE(error.what());
+        EXPECT_TRUE(error.isLocalFault());
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_TRUE(error.message().endsWith("/firestore.sqlite\" cannot be written: " + c.says));
+    }
+    // What the store refuses for the request's sake is no fault of the machine.
+    try {
+        SqliteBackend::openInMemory()->commit({Write{Write::Kind::Update, "u/missing", WriteData{{"x", 1}}}});
+        ADD_FAILURE() << "an update of a missing document was taken";
+    } catch (const FirestoreError& e) {
+        EXPECT_EQ(e.code(), Code::NotFound);
+        EXPECT_FALSE(e.isLocalFault());
+    }
 }
 
 TEST(SqliteBackend, WritesOfAnotherProcessReachListeners) {

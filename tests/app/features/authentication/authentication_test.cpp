@@ -250,7 +250,7 @@ TEST_F(Authentication, ABusyOrFailingServiceIsToldApartFromAWrongPassword) {
         ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
         EXPECT_EQ(shownNotice().toStdString(), c.notice.toStdString());
         clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
-        waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
+        ASSERT_TRUE(waitUntil([&] { return shownNotice().isEmpty(); }));
     }
 }
 

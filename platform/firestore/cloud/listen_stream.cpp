@@ -40,8 +40,6 @@ constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{10000};
 // How often, during a pause without a connection, the stream looks whether one is up again.
 constexpr std::chrono::milliseconds kConnectionPoll{100};
-// How long a stream opened again after a break may take to answer before the watches hear of an outage.
-constexpr std::chrono::milliseconds kGrace{2000};
 // A watch this large gives its memory back to the system a while after it goes, once its listener
 // has let go of its copy too.
 constexpr qsizetype kLargeWatch = 1000;
@@ -230,17 +228,15 @@ void ListenStream::read() {
         // A stream that went silent: the watches hear of it now, and a new stream is opened at once,
         // so that it is there to answer as soon as the database does again.
         if (silent_) {
-            unheardOutage_ = false;
             reportOutage();
             queueReachable(false);
             pause = kFirstPause;
             continue;
         }
         // A stream that had answered and broke is opened again at once, and the watches hear of an
-        // outage only when the new one does not answer soon: the database closes streams now and then.
+        // outage only when the new one fails or does not answer: the database closes streams now and then.
         if (answered && (status.ok() || isTransient(status.code))) {
             pause = kFirstPause;
-            unheardOutage_ = true;
             continue;
         }
         // Else the watches hear of the outage once; the stream opens again after a pause that grows.
@@ -256,7 +252,6 @@ void ListenStream::read() {
         } else {
             reportOutage();
         }
-        unheardOutage_ = false;
         if (status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code))) queueReachable(false);
         lock.unlock();
         // Without a connection, the stream opens again as soon as one is up rather than after the whole
@@ -292,9 +287,7 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             opened_ = lastHeard_ = Clock::now();
             answered_ = false;
             silent_ = false;
-            // The targets are the first question. A new stream is given the quiet while as well: a
-            // server that has just started or is busy takes longer to answer its first targets.
-            probeSent_ = opened_ + timing_.quiet;
+            probeSent_.reset();
             for (auto& [id, watch] : watches_) {
                 if (!watch->local) sendAdd(*watch);
             }
@@ -326,7 +319,6 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             probeSent_.reset();
             if (!answered) {
                 answered = answered_ = true;
-                unheardOutage_ = false;
                 queueReachable(true);
             }
             handle(response, parsed, unreadable);
@@ -410,16 +402,13 @@ void ListenStream::monitor() {
         }
         if (call_ && !silent_) {
             const auto now = Clock::now();
-            if (unheardOutage_ && !answered_) {
-                if (now >= opened_ + kGrace) {
-                    unheardOutage_ = false;
-                    reportOutage();
-                    queueReachable(false);
-                } else {
-                    earliest(opened_ + kGrace);
-                }
-            }
-            if (probeSent_ && now >= *probeSent_ + timing_.answer) {
+            // The targets are a new stream's first question. A server that has just started or a loaded
+            // machine takes a while to answer them, as long as a read may take; no other question is
+            // put before that answer. After it, a question is answered within a short while.
+            std::optional<Clock::time_point> giveUpAt;
+            if (!answered_) giveUpAt = opened_ + timing_.firstAnswer;
+            else if (probeSent_) giveUpAt = *probeSent_ + timing_.answer;
+            if (giveUpAt && now >= *giveUpAt) {
                 silent_ = true;
                 const auto call = call_;
                 lock.unlock();
@@ -431,8 +420,8 @@ void ListenStream::monitor() {
             // that a hang is heard within seconds of when it matters and not sooner.
             const bool used = inUse(now);
             const auto askAt = used ? std::max(lastHeard_, inUseSince_) + timing_.quiet : lastHeard_ + timing_.idle;
-            if (probeSent_) {
-                earliest(*probeSent_ + timing_.answer);
+            if (giveUpAt) {
+                earliest(*giveUpAt);
             } else if (now >= askAt) {
                 // The database must answer a new target, even one on an absent document.
                 probeSent_ = now;

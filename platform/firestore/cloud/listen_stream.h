@@ -40,12 +40,15 @@ struct ListenHooks {
 // How soon a silent stream is given up: after a quiet while without a message the database is asked
 // for an answer, which must come within `answer`. Each question is a read that the project pays for,
 // so the while is short only when the console is in use: a call of it waits for its answer, or its
-// user acted within `inUseFor`; a console left alone asks about once a minute.
+// user acted within `inUseFor`; a console left alone asks about once a minute. A new stream's first
+// answer may take `firstAnswer` (a read's deadline): a server just started, or a loaded machine, is
+// slow to answer the targets.
 struct ListenTiming {
     std::chrono::milliseconds quiet{4000};  // in use
     std::chrono::milliseconds idle{62000};  // left alone
     std::chrono::milliseconds answer{4000};
     std::chrono::milliseconds inUseFor{120000};
+    std::chrono::milliseconds firstAnswer{20000};
 };
 
 class ListenStream {
@@ -124,7 +127,6 @@ private:
     bool stopping_ = false;
     bool restarting_ = false;     // the stream was closed on purpose: reopen without a pause or an error
     bool retryNow_ = false;       // the pause before opening again is over
-    bool unheardOutage_ = false;  // the stream broke after answering; the watches have not heard of it
 
     // The stream now open (null between streams) and what its writer has still to send.
     std::shared_ptr<ListenCall> call_;

@@ -166,13 +166,16 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageTheWatchResumesWithItsTokenAnd
     Events events;
     startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
 
+    // The stream breaks, and the one opened at once fails as well: an outage.
     server.endStream(14, "connection reset");  // UNAVAILABLE
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    server.endStream(14, "connection refused");
     ASSERT_TRUE(events.waitFor(2));
     ASSERT_TRUE(events.at(1).error.has_value());
     EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
 
-    ASSERT_TRUE(server.waitForStream(1, 1));
-    const auto add = server.stream(1).requests.at(0).add_target();
+    ASSERT_TRUE(server.waitForStream(2, 1));
+    const auto add = server.stream(2).requests.at(0).add_target();
     EXPECT_EQ(add.resume_token(), "r1");
     EXPECT_EQ(add.query().structured_query().from(0).collection_id(), "c");
     server.send(targetChange(v1::TargetChange::ADD, {add.target_id()}));
@@ -604,10 +607,12 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumen
     ASSERT_TRUE(events.waitFor(1));
 
     server.endStream(14, "connection reset");
-    ASSERT_TRUE(events.waitFor(2));  // the new stream stays silent: an outage
-    ASSERT_TRUE(events.at(1).error.has_value());
     ASSERT_TRUE(server.waitForStream(1, 1));
-    target = server.stream(1).requests.at(0).add_target().target_id();
+    server.endStream(14, "connection refused");
+    ASSERT_TRUE(events.waitFor(2));  // the new stream failed too: an outage
+    ASSERT_TRUE(events.at(1).error.has_value());
+    ASSERT_TRUE(server.waitForStream(2, 1));
+    target = server.stream(2).requests.at(0).add_target().target_id();
     server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));  // nothing changed meanwhile
     server.send(globalSnapshot("r2"));
     ASSERT_TRUE(events.waitFor(3));
@@ -995,6 +1000,32 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailable
     reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
     ASSERT_GE(reachability.size(), 3u);
     EXPECT_EQ(std::vector<bool>(reachability.begin(), reachability.begin() + 3), std::vector<bool>({true, false, true}));
+}
+
+// A new stream's first answer may be slow (a server just started, a loaded machine): it is no outage
+// until it has taken as long as a read may. A database that stops answering after it is heard of as
+// soon as ever.
+TEST_F(ListenStreamOnScriptedServer, ASlowFirstAnswerIsNoOutageAndAHangAfterItIsHeardSoon) {
+    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .idle = 300ms, .answer = 400ms, .firstAnswer = 60s});
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    // Later than a question and its answer would take.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(server.streamCount(), 1) << "the stream was given up before its first answer";
+    answer(0, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(events.waitFor(1));
+    EXPECT_FALSE(events.at(0).error.has_value()) << "a slow first answer was taken for an outage";
+    EXPECT_EQ(pathsOf(events.at(0)), QStringList({"c/a"}));
+
+    const auto silentFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(events.waitFor(2, 60s));
+    ASSERT_TRUE(events.at(1).error.has_value());
+    EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
+    EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s) << "a hang after the first answer waited as long as a first answer may";
+    stream.reset();
+    std::lock_guard lock(m);
+    EXPECT_EQ(reachability, std::vector<bool>({true, false}));
 }
 
 // Each question to a silent stream is a read that the project pays for: a console left alone is not

@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{10000};
-// How often, during a pause without a connection, the stream looks whether one is up again.
+// How often, during a pause without a connection, the stream looks whether it should stop waiting.
 constexpr std::chrono::milliseconds kConnectionPoll{100};
 // A watch this large gives its memory back to the system a while after it goes, once its listener
 // has let go of its copy too.
@@ -255,19 +255,21 @@ void ListenStream::read() {
         if (status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code))) queueReachable(false);
         lock.unlock();
         // Without a connection, the stream opens again as soon as one is up rather than after the whole
-        // pause; a database that refused the stream over a working connection gets the whole pause.
-        const bool wasConnected = rpc_.connected();
+        // pause, and the pause is spent bringing one up; a database that refused the stream over a
+        // working connection gets the whole pause.
+        const bool wasConnected = rpc_.awaitListenConnection(Clock::now());
         lock.lock();
         const auto woken = [this] { return stopping_ || restarting_ || retryNow_; };
         if (wasConnected) {
             wake_.wait_for(lock, pause, woken);
         } else {
-            const auto until = Clock::now() + pause;
-            while (!wake_.wait_until(lock, std::min(until, Clock::now() + kConnectionPoll), woken) && Clock::now() < until) {
+            for (const auto until = Clock::now() + pause; !woken() && Clock::now() < until;) {
+                const auto slice = std::min(until, Clock::now() + kConnectionPoll);
                 lock.unlock();
-                const bool up = rpc_.connected();
+                const bool up = rpc_.awaitListenConnection(slice);
                 lock.lock();
                 if (up) break;
+                wake_.wait_until(lock, slice, woken);
             }
         }
         pause = std::min(pause * 2, kLongestPause);

@@ -844,7 +844,7 @@ public:
         }
         return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
     }
-    bool connected() override { return rpc_->connected(); }
+    bool awaitListenConnection(cloud::Deadline until) override { return rpc_->awaitListenConnection(until); }
 
 private:
     std::unique_ptr<cloud::FirestoreRpc> rpc_;

@@ -15,8 +15,9 @@ namespace palvo::test {
 
 // A port on 127.0.0.1 that nothing listens on now.
 quint16 freeLoopbackPort();
-// One HTTP/1.1 request on 127.0.0.1; the status line's code, 0 when unanswered.
-int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs);
+// One HTTP/1.1 request on 127.0.0.1 (a body is sent as JSON); the status line's code, 0 when unanswered.
+int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs,
+                       const QByteArray& jsonBody = {});
 
 class EmulatorProcess {
 public:

@@ -37,7 +37,7 @@ bool isLoopback(const std::string& target) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-// gRPC's own pause after a failed connection attempt. Attempts are ConnectionWait's, every second
+// gRPC's own pause after a failed connection attempt. Attempts are ConnectionWait's, four a second
 // while the connection is waited for and the door is open (see Door); gRPC's own, after its pause,
 // would be made whether the door is open or not.
 constexpr int kGrpcReconnectPause = 120000;
@@ -238,8 +238,8 @@ constexpr std::chrono::milliseconds kDoorWait{1000};
 
 // Waits for a channel's connection. gRPC moves a connection on only while a thread of the process
 // waits on it: a wait for a change of the channel's state does, a look at the state does not (then
-// only gRPC's poll of last resort does, seconds apart). While waited for, an attempt is made every
-// second, once the door is open.
+// only gRPC's poll of last resort does, seconds apart). While waited for, the door is looked at four
+// times a second, and an attempt is made once it is open.
 // The wait sets no timer of gRPC's: a short one would leave gRPC's lists of timers woken more often
 // for good (see alignTimerLists). The queue is polled up to the caller's time, while the change of
 // state is watched for longer, and the next waiter takes that watch over.
@@ -247,7 +247,7 @@ class ConnectionWait {
 public:
     // Whether the channel is connected by `until`; asks for a connection.
     bool await(grpc::Channel& channel, Door& door, Deadline until) {
-        constexpr auto kAttemptEvery = std::chrono::seconds(1);
+        constexpr auto kAttemptEvery = std::chrono::milliseconds(250);
         constexpr auto kWatchFor = std::chrono::seconds(30);
         for (;;) {
             const auto state = channel.GetState(false);

@@ -288,6 +288,7 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             byTarget_.clear();
             opened_ = lastHeard_ = Clock::now();
             answered_ = false;
+            consistent_ = false;
             silent_ = false;
             probeSent_.reset();
             for (auto& [id, watch] : watches_) {
@@ -406,10 +407,13 @@ void ListenStream::monitor() {
             const auto now = Clock::now();
             // The targets are a new stream's first question. A server that has just started or a loaded
             // machine takes a while to answer them, as long as a read may take; no other question is
-            // put before that answer. After it, a question is answered within a short while.
+            // put before that answer. Until the stream's first consistent point, its watches are not up
+            // to date: it is given up after as long a silence (a server that reset a target and then
+            // stopped, say). A question is answered within a short while.
             std::optional<Clock::time_point> giveUpAt;
-            if (!answered_) giveUpAt = opened_ + timing_.firstAnswer;
-            else if (probeSent_) giveUpAt = *probeSent_ + timing_.answer;
+            const auto upTo = [&](Clock::time_point t) { giveUpAt = giveUpAt ? std::min(*giveUpAt, t) : t; };
+            if (!consistent_) upTo(lastHeard_ + timing_.firstAnswer);
+            if (probeSent_) upTo(*probeSent_ + timing_.answer);
             if (giveUpAt && now >= *giveUpAt) {
                 silent_ = true;
                 const auto call = call_;
@@ -418,12 +422,13 @@ void ListenStream::monitor() {
                 lock.lock();
                 continue;
             }
+            if (giveUpAt) earliest(*giveUpAt);
             // In use, a stream silent since before is asked a short while after the use began, so
             // that a hang is heard within seconds of when it matters and not sooner.
             const bool used = inUse(now);
             const auto askAt = used ? std::max(lastHeard_, inUseSince_) + timing_.quiet : lastHeard_ + timing_.idle;
-            if (giveUpAt) {
-                earliest(*giveUpAt);
+            if (!answered_ || probeSent_) {
+                // Waiting for an answer already.
             } else if (now >= askAt) {
                 // The database must answer a new target, even one on an absent document.
                 probeSent_ = now;
@@ -515,6 +520,7 @@ void ListenStream::handle(const v1::ListenResponse& response, const std::optiona
         switch (change.target_change_type()) {
         case v1::TargetChange::NO_CHANGE:
             if (change.target_ids().empty() && change.has_read_time()) {
+                consistent_ = true;
                 consistentPoint(change.resume_token());
             } else if (!change.resume_token().empty()) {
                 for (auto& w : watchesOf(change.target_ids())) w->pendingToken = change.resume_token();

@@ -42,7 +42,7 @@ struct ListenHooks {
 // so the while is short only when the console is in use: a call of it waits for its answer, or its
 // user acted within `inUseFor`; a console left alone asks about once a minute. A new stream's first
 // answer may take `firstAnswer` (a read's deadline): a server just started, or a loaded machine, is
-// slow to answer the targets.
+// slow to answer the targets; so may any silence before the stream first brings its watches up to date.
 struct ListenTiming {
     std::chrono::milliseconds quiet{4000};  // in use
     std::chrono::milliseconds idle{62000};  // left alone
@@ -136,6 +136,7 @@ private:
     Clock::time_point opened_;
     Clock::time_point lastHeard_;  // opened_ until the first message
     bool answered_ = false;        // this stream has sent something
+    bool consistent_ = false;      // and reached a consistent point
     std::optional<Clock::time_point> probeSent_;  // waiting for an answer to it
     bool silent_ = false;  // the monitor gave this stream up
     std::shared_ptr<ListenCall> closing_;  // a stream whose reading ended, until it is closed

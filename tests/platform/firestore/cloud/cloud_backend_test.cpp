@@ -1023,9 +1023,31 @@ TEST_F(ListenStreamOnScriptedServer, ASlowFirstAnswerIsNoOutageAndAHangAfterItIs
     ASSERT_TRUE(events.at(1).error.has_value());
     EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
     EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s) << "a hang after the first answer waited as long as a first answer may";
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(m);
+        return reachability.size() >= 2;
+    }));
     stream.reset();
     std::lock_guard lock(m);
     EXPECT_EQ(reachability, std::vector<bool>({true, false}));
+}
+
+// A database that takes the targets and then stops before it brings the watches up to date (the
+// emulator does so now and then after a restart, having reset a resumed target) leaves them out of
+// date until the stream is given up: a silence of a first answer's length does, asked about or not.
+TEST_F(ListenStreamOnScriptedServer, AStreamThatStopsBeforeItsWatchesAreUpToDateIsGivenUp) {
+    auto stream = open(cloud::ListenTiming{.quiet = 1h, .idle = 1h, .answer = 1h, .firstAnswer = 1s});
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    const int target = server.stream(0).requests[0].add_target().target_id();
+    server.send(targetChange(v1::TargetChange::ADD, {target}));
+    server.send(targetChange(v1::TargetChange::RESET, {target}));
+    ASSERT_TRUE(server.waitForStream(1, 1, 60s)) << "the stream that stopped was kept";
+    answer(1, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(waitUntil([&] { return events.size() > 0 && !events.at(events.size() - 1).error; }));
+    EXPECT_EQ(pathsOf(events.at(events.size() - 1)), QStringList({"c/a"}));
+    stream.reset();
 }
 
 // Each question to a silent stream is a read that the project pays for: a console left alone is not

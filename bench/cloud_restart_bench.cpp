@@ -53,9 +53,9 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 }
 
 void report(const char* what, std::vector<double> s) {
-    if (s.empty()) return std::printf("%-44s none\n", what), void();
+    if (s.empty()) return std::printf("%-48s none\n", what), void();
     std::sort(s.begin(), s.end());
-    std::printf("%-44s median %6.2f s   worst %6.2f s   best %6.2f s   (%zu)\n", what, s[s.size() / 2], s.back(), s.front(), s.size());
+    std::printf("%-48s median %6.2f s   worst %6.2f s   best %6.2f s   (%zu)\n", what, s[s.size() / 2], s.back(), s.front(), s.size());
 }
 
 Shown nodeShown(test::NodeClient& node) {
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> oursBack, oursReachable, nodeBack, margin;
+    std::vector<double> oursBack, oursReachable, nodeBack, margin, oursAfterAck, nodeAfterAck;
     int oursMissed = 0, nodeMissed = 0, unshown = 0, failedWrites = 0, writes = 0;
     for (int round = 1; round <= restarts; ++round) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -161,8 +161,10 @@ int main(int argc, char** argv) {
             if (waitFor([&] { return shownBy(marker, round); }, std::chrono::milliseconds(kShownWithinMs))) oursAt = Clock::now();
         });
         int failed = 0, made = 1;
+        std::optional<Clock::time_point> acknowledged;
         try {
             write(marker, round);
+            acknowledged = Clock::now();
         } catch (const std::exception& e) {
             ++failed;
             std::printf("restart %d: the write made at once failed: %s\n", round, e.what());
@@ -181,9 +183,11 @@ int main(int argc, char** argv) {
         failedWrites += failed;
         const bool ours = oursAt.has_value();
         if (ours) oursBack.push_back(seconds(*oursAt - ready));
+        if (ours && acknowledged) oursAfterAck.push_back(seconds(*oursAt - *acknowledged));
         if (!nodeAt.isNull()) {
             const Clock::time_point at{std::chrono::nanoseconds(std::int64_t(nodeAt.toDouble() * 1e6))};
             nodeBack.push_back(seconds(at - ready));
+            if (acknowledged) nodeAfterAck.push_back(seconds(at - *acknowledged));
             if (ours) margin.push_back(seconds(*oursAt - at));
         }
         {
@@ -220,9 +224,9 @@ int main(int argc, char** argv) {
             std::printf("restart %d: the Node client's listener differs from the database: %s\n", round,
                         qPrintable(difference(nodeShown(node), stored)));
         }
-        std::printf("restart %d/%d: back end %.2f s (reachable %.2f s), Node client %.2f s\n", round, restarts,
-                    ours ? oursBack.back() : -1.0, reachableAgain ? oursReachable.back() : -1.0,
-                    nodeAt.isNull() ? -1.0 : nodeBack.back());
+        std::printf("restart %d/%d: write acknowledged %.2f s after ready; shown by the back end %.2f s (reachable %.2f s), by the Node client %.2f s\n",
+                    round, restarts, acknowledged ? seconds(*acknowledged - ready) : -1.0, ours ? oursBack.back() : -1.0,
+                    reachableAgain ? oursReachable.back() : -1.0, nodeAt.isNull() ? -1.0 : nodeBack.back());
         std::fflush(stdout);
     }
 
@@ -231,6 +235,8 @@ int main(int argc, char** argv) {
     report("back end: shows the write, after ready", oursBack);
     report("back end: reachable again, after ready", oursReachable);
     report("Node client: shows the write, after ready", nodeBack);
+    report("back end: shows the write, after its answer", oursAfterAck);
+    report("Node client: shows the write, after its answer", nodeAfterAck);
     report("back end later than the Node client by", margin);
     std::printf("listeners that missed a change: back end %d, Node client %d; writes not shown within %d s: %d\n", oursMissed,
                 nodeMissed, kShownWithinMs / 1000, unshown);

@@ -15,7 +15,14 @@ import { createRequire } from 'node:module';
 import readline from 'node:readline';
 
 const require = createRequire(process.env.PALVO_NODE_CLIENT_DIR + '/');
-const { Firestore, FieldValue, Timestamp } = require('@google-cloud/firestore');
+const { Firestore, FieldValue, Timestamp, setLogFunction } = require('@google-cloud/firestore');
+// PALVO_NODE_CLIENT_LOG=<file>: the client's own log (its Listen stream's messages among them), timed
+// ({pid} in the name: the process's id).
+if (process.env.PALVO_NODE_CLIENT_LOG) {
+  const fs = require('node:fs');
+  const log = fs.openSync(process.env.PALVO_NODE_CLIENT_LOG.replace('{pid}', String(process.pid)), 'a');
+  setLogFunction((line) => fs.writeSync(log, `${(Number(process.hrtime.bigint()) / 1e6).toFixed(1)} ${line}\n`));
+}
 
 let db;
 const ms = (start) => Number(process.hrtime.bigint() - start) / 1e6;

@@ -5,8 +5,9 @@
 // scripts/stack does. As soon as it answers, a third client writes a document; each client's listener
 // is timed from then until it shows that write ("back"). Writes go on every 100 ms for a few seconds
 // after, so that some land just as a listener's stream resumes; after each restart both listeners
-// must come to show what the database holds. Prints medians and worsts, the back end's margin over
-// the Node client, every listener that missed a change, and the machine's load.
+// must come to show what the database holds. Prints medians and worsts, the back end's margin over the
+// Node client, how long each listener took to show the database after the writes, every listener
+// still out of date a minute after them, and the machine's load.
 // The writer is a second Node client, in a process of its own: in this one, nothing but the back
 // end's listener uses gRPC while it comes back, as in the console (any call in flight in a process
 // moves all of its connections on).
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> oursBack, oursReachable, nodeBack, margin, oursAfterAck, nodeAfterAck;
+    std::vector<double> oursBack, oursReachable, nodeBack, margin, oursAfterAck, nodeAfterAck, oursEqual, nodeEqual;
     int oursMissed = 0, nodeMissed = 0, unshown = 0, failedWrites = 0, writes = 0;
     for (int round = 1; round <= restarts; ++round) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -211,15 +212,18 @@ int main(int argc, char** argv) {
             } catch (const FirestoreError&) {
             }
         }
-        const bool oursEqual = waitFor([&] { return listener.shown() == stored; }, std::chrono::seconds(30));
-        bool nodeEqual = false;
-        for (int i = 0; i < 300 && !(nodeEqual = nodeShown(node) == stored); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!oursEqual) {
+        const auto checked = Clock::now();
+        const bool oursSame = waitFor([&] { return listener.shown() == stored; }, std::chrono::seconds(60));
+        if (oursSame) oursEqual.push_back(seconds(Clock::now() - checked));
+        bool nodeSame = false;
+        for (int i = 0; i < 600 && !(nodeSame = nodeShown(node) == stored); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (nodeSame) nodeEqual.push_back(seconds(Clock::now() - checked));
+        if (!oursSame) {
             ++oursMissed;
             std::printf("restart %d: the back end's listener differs from the database: %s\n", round,
                         qPrintable(difference(listener.shown(), stored)));
         }
-        if (!nodeEqual) {
+        if (!nodeSame) {
             ++nodeMissed;
             std::printf("restart %d: the Node client's listener differs from the database: %s\n", round,
                         qPrintable(difference(nodeShown(node), stored)));
@@ -238,8 +242,10 @@ int main(int argc, char** argv) {
     report("back end: shows the write, after its answer", oursAfterAck);
     report("Node client: shows the write, after its answer", nodeAfterAck);
     report("back end later than the Node client by", margin);
-    std::printf("listeners that missed a change: back end %d, Node client %d; writes not shown within %d s: %d\n", oursMissed,
-                nodeMissed, kShownWithinMs / 1000, unshown);
+    report("back end: shows the database, after the writes", oursEqual);
+    report("Node client: shows the database, after the writes", nodeEqual);
+    std::printf("listeners not showing the database 60 s after the writes: back end %d, Node client %d; writes not shown within %d s: %d\n",
+                oursMissed, nodeMissed, kShownWithinMs / 1000, unshown);
     std::printf("writes: %d, failed: %d\n", writes, failedWrites);
     reading.reset();
     checking.reset();

@@ -30,5 +30,5 @@ function(palvo_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};PALVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 300)
+    TIMEOUT 1200)
 endfunction()

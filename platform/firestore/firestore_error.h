@@ -31,9 +31,21 @@ public:
     FirestoreError(Code code, const QString& message)
         : std::runtime_error(QString("%1: %2").arg(codeName(code), message).toStdString()), code_(code), message_(message) {}
 
+    // The store kept on this machine could not write for a reason its user can mend: the disk is full,
+    // the file or its folder is read-only, or another program keeps it locked. The words say what is
+    // wrong, that nothing was changed and what to do. The code stays the one a database gives for it
+    // (ResourceExhausted, Unavailable), so whoever answers by code answers as before; a cloud database
+    // never makes one, and from it Unavailable means that it did not answer.
+    static FirestoreError localFault(Code code, const QString& words) {
+        FirestoreError error(code, words);
+        error.localFault_ = true;
+        return error;
+    }
+
     Code code() const { return code_; }
     // what() without the code's name in front: the words a person is shown.
     const QString& message() const { return message_; }
+    bool isLocalFault() const { return localFault_; }
 
     static QString codeName(Code code) {
         switch (code) {
@@ -58,6 +70,7 @@ public:
 private:
     Code code_;
     QString message_;
+    bool localFault_ = false;
 };
 
 }  // namespace palvo

@@ -43,9 +43,8 @@ HttpReply failureReply(const HttpRequest& request, const std::exception_ptr& fai
     } catch (const StoreError& error) {
         // The store says what is wrong and that nothing was changed; the client is on this machine.
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());
-        const int status = error.cause() == StoreError::Cause::DiskFull   ? 507
-                           : error.cause() == StoreError::Cause::ReadOnly ? 503
-                                                                          : 500;
+        using Cause = StoreError::Cause;
+        const int status = error.cause() == Cause::DiskFull ? 507 : error.cause() == Cause::Other ? 500 : 503;
         return jsonReply(plainError(QString::fromUtf8(error.what())), status);
     } catch (const FirestoreError& error) {
         qWarning("local services: %s %s failed: %s", request.method.constData(), qPrintable(request.path), error.what());

@@ -20,6 +20,7 @@
 #include "platform/firestore/firestore.h"
 #include "platform/registry/controller_registry.h"
 #include "tests/e2e/console_in_process.h"
+#include "tests/support/acknowledged_writes.h"
 #include "tests/support/cloud_stack.h"
 #include "tests/support/node_client.h"
 #include "tests/support/private_keyring_session.h"
@@ -121,11 +122,11 @@ protected:
 TEST_F(CloudStackConsole, ACheckInFromAMembersDeviceReachesTheLiveCountAndTodaysList) {
     const int before = liveCount();
     deviceCheckIn("stack-visitor", "Stack Visitor");
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }, 10000)) << liveCount() << " after " << before;
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; })) << liveCount() << " after " << before;
     EXPECT_TRUE(todaysNames().contains("Stack Visitor")) << todaysNames().join(", ").toStdString();
 
     deviceCheckIn("stack-visitor", "Stack Visitor", true);
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before; }, 10000)) << liveCount() << " after " << before;
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before; })) << liveCount() << " after " << before;
 }
 
 TEST_F(CloudStackConsole, AnEnrolmentAPaymentAndAManualCheckIn) {
@@ -171,7 +172,7 @@ TEST_F(CloudStackConsole, AnEnrolmentAPaymentAndAManualCheckIn) {
     member.name = "Stack Newcomer";
     member.email = newMemberEmail();
     ASSERT_TRUE(await(MemberCheckInWrites().callCheckInUser(member, gym())));
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }));
     EXPECT_TRUE(todaysNames().contains("Stack Newcomer"));
 }
 
@@ -183,30 +184,39 @@ TEST_F(CloudStackConsole, ARenewedIdTokenReachesTheDatabase) {
     // The console goes on writing and hearing with the new token.
     const int before = liveCount();
     deviceCheckIn("stack-after-renewal", "After Renewal");
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }));
 }
 
 // The database goes away (the stack keeps its documents) and comes back: the out-of-signal page, then
-// the dashboard again with everything there, and what was written meanwhile by a device arrives.
+// the dashboard again with everything there, and what was written meanwhile by a device arrives. A
+// writer goes on throughout: every write the database acknowledged before it went is there after.
 TEST_F(CloudStackConsole, WithoutTheDatabaseTheOutOfSignalPageThenBackWithNothingLost) {
     const int before = liveCount();
     const QStringList names = todaysNames();
     node.reset();  // its own connection would only retry meanwhile
+    AcknowledgedWrites writer(Firestore::instance().backend(), "outage_writes");
+    ASSERT_TRUE(waitUntil([&] { return writer.acknowledged() >= 5; }));
     stack->stopDatabase();
-    ASSERT_TRUE(waitUntil([] { return route() == "/out-of-signal"; }, 10000)) << route().toStdString();
+    ASSERT_TRUE(waitUntil([] { return route() == "/out-of-signal"; })) << route().toStdString();
     stack->startDatabase();
-    ASSERT_TRUE(waitUntil([] { return route() == "/dashboard"; }, 90000)) << route().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before && todaysNames() == names; }, 10000))
+    ASSERT_TRUE(waitUntil([] { return route() == "/dashboard"; })) << route().toStdString();
+    const int acknowledgedBack = writer.acknowledged();
+    ASSERT_TRUE(waitUntil([&] { return writer.acknowledged() > acknowledgedBack; })) << "the writer never wrote again";
+    writer.stop();
+    const QStringList missing = writer.missing(Firestore::instance().backend());
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " of " << writer.acknowledged()
+                                   << " acknowledged writes are missing: " << missing.join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before && todaysNames() == names; }))
         << liveCount() << " for " << before;
     node = std::make_unique<NodeClient>(stack->databaseHost(), stack->projectId());
     EXPECT_EQ(read(QString("users/") + kNewMember).value("gym_subscriptions").toArray().size(), 2);
     deviceCheckIn("stack-after-outage", "After Outage");
-    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return liveCount() == before + 1; }));
 }
 
 TEST_F(CloudStackConsole, SignOutEndsTheSession) {
     await(controllers().find<ProfileController>().onSignOutEvent());
-    EXPECT_TRUE(waitUntil([] { return route() == "/authentication"; }, 10000)) << route().toStdString();
+    EXPECT_TRUE(waitUntil([] { return route() == "/authentication"; })) << route().toStdString();
     EXPECT_FALSE(Auth::instance().currentUser());
 }
 

@@ -40,7 +40,7 @@ public:
         window_ = std::make_unique<host::EngineWindow>(host::MakeEngineProject(QDir(buildDir()).filePath("data").toStdString(), {}),
                                                        host::RegisterAllPlugins, host::startAfterFirstFrame);
         if (!window_->CreateTopLevelWindow("Palvo Admin", 0, 0, 1280, 720)) return window_->error();
-        if (!waitUntil([] { return route() == "/dashboard" && !dashboard().isLoading.value(); }, 60000))
+        if (!waitUntil([] { return route() == "/dashboard" && !dashboard().isLoading.value(); }))
             return "the console did not reach the dashboard with its data (at " + route() + ")";
         return {};
     }

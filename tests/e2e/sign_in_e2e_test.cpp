@@ -17,16 +17,30 @@
 
 namespace {
 
-// Each run prints "=== <name> exit <code>" after the program's own output.
+// Each run prints "=== <name> exit <code>" after the program's own output. A run ends when the program
+// reaches its route (PALVO_EXIT_ON_ROUTE) or, for `until`, when it has printed the text given; the limit
+// only ends a program that is stuck: a start, the demo's seeding and a password check take seconds on a
+// loaded machine.
 const char kScript[] = R"sh(
-run() { name=$1; limit=$2; shift 2; echo "=== $name start"; env "$@" timeout "$limit" "$PROGRAM" 2>&1; echo "=== $name exit $?"; }
-run fresh 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/authentication
-run login 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
-run restart 40 PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard
-run wrong 20 PALVO_DATA_DIR="$DATA2" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$WRONG"
+limit=180
+run() { name=$1; shift; echo "=== $name start"; env "$@" timeout "$limit" "$PROGRAM" 2>&1; echo "=== $name exit $?"; }
+until_said() {
+  name=$1 text=$2; shift 2; out=$(mktemp)
+  echo "=== $name start"
+  env "$@" timeout "$limit" "$PROGRAM" >"$out" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null && ! grep -q "$text" "$out"; do sleep 0.2; done
+  kill "$pid" 2>/dev/null; wait "$pid"; code=$?
+  cat "$out"; rm -f "$out"
+  echo "=== $name exit $code"
+}
+run fresh PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/authentication
+run login PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
+run restart PALVO_DATA_DIR="$DATA1" PALVO_EXIT_ON_ROUTE=/dashboard
+until_said wrong "Error while login" PALVO_DATA_DIR="$DATA2" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$WRONG"
 dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
   org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null
-run locked 40 PALVO_DATA_DIR="$DATA3" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
+run locked PALVO_DATA_DIR="$DATA3" PALVO_EXIT_ON_ROUTE=/dashboard PALVO_TEST_SIGN_IN="$LOGIN"
 exit 0
 )sh";
 
@@ -70,7 +84,8 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
     QProcess session;
     session.setProcessChannelMode(QProcess::MergedChannels);
     keyring.start(session, kScript);
-    ASSERT_TRUE(session.waitForFinished(180000)) << "the runs did not finish";
+    // The runs' own limits bound it: a run that is stuck ends after its limit.
+    ASSERT_TRUE(session.waitForFinished(-1)) << "the runs did not finish";
     const QString all = QString::fromUtf8(session.readAll());
     ASSERT_EQ(session.exitCode(), 0) << all.toStdString();
 
@@ -94,8 +109,8 @@ TEST(SignInEndToEnd, FreshStartSignInThenSilentSignInAndAWrongPassword) {
             EXPECT_FALSE(output.contains(warning)) << run << ": " << output.toStdString();
     }
 
-    // The wrong password is refused: the program stays on the sign-in screen until it is stopped (after
-    // 20 s: seeding and a password check take seconds on a loaded machine).
+    // The wrong password is refused: the program stays on the sign-in screen, and is stopped once it has
+    // said so.
     const int wrongStart = all.indexOf("=== wrong start");
     ASSERT_GE(wrongStart, 0) << all.toStdString();
     const QString wrong = section(all, "wrong");

@@ -239,7 +239,7 @@ const Attack kAttacks[] = {
          EXPECT_LT(t.server.dispatched, 30);
          // Reading resumes as the client takes its answers.
          qint64 received = 0;
-         waitUntil([&] { return (received += client->socket.readAll().size()) >= kRequests * qint64(kBytes); }, 10000);
+         waitUntil([&] { return (received += client->socket.readAll().size()) >= kRequests * qint64(kBytes); });
          EXPECT_EQ(t.server.dispatched, kRequests);
          EXPECT_GE(received, kRequests * qint64(kBytes));
      }},
@@ -312,7 +312,7 @@ const Attack kAttacks[] = {
          t.store.putAccount("uid-1", kAccount, kPassword);
          const Flood flood(t.port(), 300, signIn("wrong"));
          // Once the flood has filled the checks and the table has turned over.
-         ASSERT_TRUE(waitUntil([&] { return flood.requests() >= 2000; }, 120000));
+         ASSERT_TRUE(waitUntil([&] { return flood.requests() >= 2000; }));
          QByteArray ticket, answer;
          for (int attempt = 1; attempt <= 3; ++attempt) {
              RawClient client(t.port());
@@ -409,11 +409,11 @@ TEST(HttpServer, SignInsBeyondTheLimitAreRefusedFromTheirHeadAndComeBackFirstWit
     s.server.holdChecks = true;
     std::vector<std::unique_ptr<RawClient>> waiting;
     for (int i = 0; i < limit; ++i) waiting.push_back(s.open(signIn("wrong-" + QByteArray::number(i))));
-    ASSERT_TRUE(waitUntil([&] { return s.server.pendingPasswordChecks() == limit; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return s.server.pendingPasswordChecks() == limit; }));
 
     // Answered from the head: the body never comes.
     auto refused = s.open(signInHead(signInBody(kPassword)));
-    QByteArray answer = refused->readUntilClosed(20000);
+    QByteArray answer = refused->readUntilClosed();
     ASSERT_TRUE(answer.startsWith("HTTP/1.1 503 ")) << answer.constData();
     EXPECT_TRUE(answer.contains("\r\nRetry-After: 1\r\n"));
     EXPECT_TRUE(answer.endsWith(R"({"success":false,"message":"too many sign-ins at once; try again shortly"})"));
@@ -421,7 +421,7 @@ TEST(HttpServer, SignInsBeyondTheLimitAreRefusedFromTheirHeadAndComeBackFirstWit
     ASSERT_FALSE(ticket.isEmpty()) << answer.constData();
 
     // Before the time the refusal gave, the ticket is no better than none.
-    answer = s.open(signIn(kPassword, ticket))->readUntilClosed(20000);
+    answer = s.open(signIn(kPassword, ticket))->readUntilClosed();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 ")) << answer.constData();
 
     // When it is due, it takes the place of the latest sign-in that came without one.
@@ -436,19 +436,19 @@ TEST(HttpServer, SignInsBeyondTheLimitAreRefusedFromTheirHeadAndComeBackFirstWit
         for (auto& client : waiting)
             if (answered(*client)) gaveWay = client.get();
         return gaveWay;
-    }, 20000));
+    }));
     EXPECT_TRUE(gaveWay->received.startsWith("HTTP/1.1 503 ")) << gaveWay->received.constData();
     EXPECT_FALSE(ticketIn(gaveWay->received).isEmpty());
     EXPECT_EQ(s.server.pendingPasswordChecks(), limit);
     // Once only.
-    answer = s.open(signIn(kPassword, ticket))->readUntilClosed(20000);
+    answer = s.open(signIn(kPassword, ticket))->readUntilClosed();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 ")) << answer.constData();
 
     // It is checked as soon as a thread is free, before those that came earlier without one.
     s.server.holdChecks = false;
-    answer = polite->readUntilClosed(120000);
+    answer = polite->readUntilClosed();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.constData();
-    ASSERT_TRUE(waitUntil([&] { return s.server.pendingPasswordChecks() == 0; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return s.server.pendingPasswordChecks() == 0; }));
     const qsizetype politeAt = s.server.begun().indexOf(kPassword);
     EXPECT_GE(politeAt, running);
     EXPECT_LT(politeAt, 2 * running);

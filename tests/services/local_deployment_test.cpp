@@ -31,13 +31,13 @@ DeploymentSettings builtSettings() { return DeploymentSettings::load(test::build
 QByteArray blockingRequest(const QString& baseUrl, const QByteArray& request) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(baseUrl).port()));
-    if (!socket.waitForConnected(3000)) return {};
+    if (!socket.waitForConnected(test::kStuckAfterMs)) return {};
     socket.write(request);
-    socket.waitForBytesWritten(3000);
+    socket.waitForBytesWritten(test::kStuckAfterMs);
     // The answer ends with the connection (Connection: close); a password check on a loaded machine
     // may take seconds before its first byte.
     QByteArray answer;
-    while (socket.waitForReadyRead(30000)) answer += socket.readAll();
+    while (socket.waitForReadyRead(test::kStuckAfterMs)) answer += socket.readAll();
     return answer;
 }
 

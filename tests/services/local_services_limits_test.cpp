@@ -1,8 +1,12 @@
-#include "tests/services/disk_fault.h"
+#include "tests/support/disk_fault.h"
 #include "tests/services/services_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace palvo;
@@ -98,33 +102,51 @@ TEST_F(LocalServicesLimits, IdleKeepAliveConnectionsAreClosed) {
         idle.back()->send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
         ASSERT_TRUE(idle.back()->readResponse().startsWith("HTTP/1.1 404 "));
     }
-    for (auto& client : idle) EXPECT_TRUE(waitUntil([&] { return client->closed(); }, 3000));
+    for (auto& client : idle) EXPECT_TRUE(waitUntil([&] { return client->closed(); }));
     EXPECT_EQ(services.server->connectionCount(), 0);
     EXPECT_EQ(services.get("/nowhere").status, 404);
 }
 
 TEST_F(LocalServicesLimits, SlowPasswordChecksDoNotHoldOtherRequests) {
+    // Checks that last until the test lets them go: a request answered meanwhile was not held by them.
+    class HeldChecks : public services::LocalServices {
+    public:
+        using LocalServices::LocalServices;
+        ~HeldChecks() override { held = false; }
+        std::atomic<bool> held = true;
+
+    protected:
+        bool checkPassword(const services::SignInAttempt& attempt) const override {
+            const QDeadlineTimer bound(kStuckAfterMs);
+            while (held && !bound.hasExpired()) QThread::msleep(2);
+            return LocalServices::checkPassword(attempt);
+        }
+    };
+    auto server = std::make_unique<HeldChecks>(testServiceConfig(), *services.store);
+    HeldChecks& checks = *server;
+    services.server = std::move(server);
+    services.server->start();
     services.store->putAccount("uid-1", "admin@gym.test", "correct horse");
     const QByteArray body = R"({"email":"admin@gym.test","password":"wrong"})";
     const QByteArray signIn = "POST /authentication/v1/palvo/authenticate-user HTTP/1.1\r\nHost: x\r\n"
                               "Authorization: Bearer cf-token\r\nContent-Length: " +
                               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const int sent = std::min(8, services.server->passwordCheckLimit());  // none refused for want of room
     std::vector<std::unique_ptr<RawClient>> flood;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < sent; ++i) {
         flood.push_back(std::make_unique<RawClient>(port()));
         ASSERT_TRUE(flood.back()->connected());
         flood.back()->send(signIn);
     }
-    ASSERT_TRUE(waitUntil([&] { return flood.back()->socket.bytesToWrite() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return services.server->pendingPasswordChecks() == sent; }));
     RawClient cheap(port());
     ASSERT_TRUE(cheap.connected());
     cheap.send("GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(cheap.readUntilClosed().startsWith("HTTP/1.1 404 "));
-    // Eight checks of a tenth of a second each cannot all be over by then.
-    int answered = 0;
-    for (auto& client : flood) answered += client->socket.bytesAvailable() > 0 || client->closed();
-    EXPECT_LT(answered, 8);
-    for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed(20000).startsWith("HTTP/1.1 400 "));
+    for (auto& client : flood) EXPECT_FALSE(client->socket.bytesAvailable() > 0 || client->closed());
+
+    checks.held = false;
+    for (auto& client : flood) EXPECT_TRUE(client->readUntilClosed().startsWith("HTTP/1.1 400 "));
 }
 
 TEST_F(LocalServicesLimits, PasswordChecksBeyondTheirLimitAreRefusedWith503) {
@@ -141,7 +163,7 @@ TEST_F(LocalServicesLimits, PasswordChecksBeyondTheirLimitAreRefusedWith503) {
     }
     int refused = 0;
     for (auto& client : flood) {
-        const QByteArray answer = client->readUntilClosed(20000);
+        const QByteArray answer = client->readUntilClosed();
         if (answer.startsWith("HTTP/1.1 503 ")) {
             ++refused;
             EXPECT_TRUE(answer.contains("\r\nRetry-After: 1\r\n"));

@@ -1,7 +1,7 @@
 #include "platform/clock/clock.h"
 #include "platform/firestore/sqlite/sqlite_backend.h"
 #include "services/local/member_services.h"
-#include "tests/services/disk_fault.h"
+#include "tests/support/disk_fault.h"
 #include "tests/services/services_fixture.h"
 #include "tests/support/failing_commits.h"
 

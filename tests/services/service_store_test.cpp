@@ -1,5 +1,5 @@
 #include "services/local/service_store.h"
-#include "tests/services/disk_fault.h"
+#include "tests/support/disk_fault.h"
 
 #include <gtest/gtest.h>
 

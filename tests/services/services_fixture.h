@@ -45,7 +45,7 @@ struct HttpResult {
 
 // `timeoutMs` bounds the wait for the answer (and each silence within it).
 inline HttpResult httpSend(const QByteArray& method, const QString& url, const QByteArray& body = {},
-                           const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = 5000) {
+                           const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = kStuckAfterMs) {
     static QNetworkAccessManager* network = new QNetworkAccessManager();
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(timeoutMs);
@@ -67,7 +67,7 @@ struct ServicesFixture {
         base = server->baseUrl();
     }
     HttpResult post(const QString& path, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {},
-                    int timeoutMs = 5000) {
+                    int timeoutMs = kStuckAfterMs) {
         return httpSend("POST", base + path, body, headers, timeoutMs);
     }
     HttpResult get(const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
@@ -88,7 +88,7 @@ struct RawClient {
     }
     void send(const QByteArray& bytes) { socket.write(bytes); }
     // Everything the server sent until it closed the connection (or the wait ran out).
-    QByteArray readUntilClosed(int timeoutMs = 5000) {
+    QByteArray readUntilClosed(int timeoutMs = kStuckAfterMs) {
         waitUntil([&] {
             received += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;

@@ -61,6 +61,14 @@ void AuthEmulator::SetUp() {
 
 void AuthEmulator::TearDown() { process_.stop(); }
 
+QString AuthEmulator::lastWordsForAFailure() {
+    if (!folder_) return {};
+    folder_->setAutoRemove(false);
+    const QString log = folder_->filePath("emulator.log");
+    return QString("the identity service's emulator %1; the end of its log (%2):\n%3")
+        .arg(process_.alive() ? "still runs" : "is no longer running", log, tailOf(log));
+}
+
 QString AuthEmulator::identityBase() const {
     return QString("http://127.0.0.1:%1/identitytoolkit.googleapis.com").arg(port_);
 }

@@ -26,6 +26,9 @@ public:
 
     bool running() const { return process_.running(); }
     QString unavailableReason() const { return reason_; }
+    // For a failed case: whether the emulator still runs, and the last lines it printed; its log is
+    // then kept after the program ends, and the text says where.
+    QString lastWordsForAFailure();
     // The identity service's and the token service's addresses, as the deployment settings give them.
     QString identityBase() const;
     QString tokenBase() const;

@@ -1,18 +1,70 @@
 #include "tests/support/emulator_process.h"
 
+#include "tests/support/test_support.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace palvo::test {
 
+namespace {
+
+// The kernel's range for ports it hands out itself (a listen on port 0, any outgoing connection).
+std::pair<int, int> ephemeralPorts() {
+    QFile range("/proc/sys/net/ipv4/ip_local_port_range");
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2) return {bounds[0].toInt(), bounds[1].toInt()};
+    }
+    return {32768, 60999};
+}
+
+}  // namespace
+
 quint16 freeLoopbackPort() {
-    QTcpServer probe;
+    // An emulator takes its port seconds after it was chosen, half a minute on a loaded machine. A port
+    // from the kernel's own range could meanwhile go to any server that listens on port 0 (a test's
+    // proxy in front of another emulator, say), whose answers would then pass for the emulator's. So
+    // the port comes from below that range, where the kernel hands out nothing by itself, and is held
+    // for the program's life by a lock that every test program of the machine respects.
+    static std::mutex mutex;
+    static std::vector<int> held;  // the lock files' descriptors, closed when the program ends
+    const std::lock_guard lock(mutex);
+    const auto [ephemeralLow, ephemeralHigh] = ephemeralPorts();
+    const int low = 10000, high = std::max(low + 1000, ephemeralLow);
+    const QString folder = QDir::temp().filePath("palvo-test-ports");
+    if (QDir().mkpath(folder)) ::chmod(QFile::encodeName(folder).constData(), 01777);
+    std::mt19937 pick(std::random_device{}());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int port = std::uniform_int_distribution<int>(low, high - 1)(pick);
+        if (port >= ephemeralLow && port <= ephemeralHigh) continue;
+        const QByteArray file = QFile::encodeName(folder + "/" + QString::number(port));
+        const int fd = ::open(file.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) continue;
+        QTcpServer probe;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !probe.listen(QHostAddress::LocalHost, quint16(port))) {
+            ::close(fd);
+            continue;
+        }
+        held.push_back(fd);
+        return quint16(port);
+    }
+    QTcpServer probe;  // no lock to be had: the kernel's choice, as before
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
@@ -32,10 +84,6 @@ int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray&
     return parts.size() > 1 ? parts[1].toInt() : 0;
 }
 
-namespace {
-
-// The last lines a process wrote before it ended: launchers say why they give up (a runtime too old,
-// a port taken) there.
 QString tailOf(const QString& logFile) {
     QFile log(logFile);
     if (logFile.isEmpty() || !log.open(QIODevice::ReadOnly)) return {};
@@ -43,6 +91,8 @@ QString tailOf(const QString& logFile) {
     if (log.size() > kTail) log.seek(log.size() - kTail);
     return QString::fromUtf8(log.readAll()).trimmed();
 }
+
+namespace {
 
 // The line of those words that names the error (a stack trace's message, not its frames), else the
 // last one: enough for a list of skipped cases, where a whole trace would drown the other reasons.
@@ -64,7 +114,7 @@ QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, 
     // behind every test program running beside it, many times slower on a loaded machine.
     process_->setChildProcessModifier([] { setsid(); });
     process_->start();
-    if (!process_->waitForStarted(10000)) {
+    if (!process_->waitForStarted(kStuckAfterMs)) {
         const QString reason = name + " did not start: " + process_->errorString();
         process_.reset();
         return reason;
@@ -88,6 +138,8 @@ QString EmulatorProcess::start(std::unique_ptr<QProcess> process, quint16 port, 
     stop();
     return QString("%1 did not answer within %2 s").arg(name).arg(answerWithinMs / 1000);
 }
+
+bool EmulatorProcess::alive() { return pid_ > 0 && process_->state() == QProcess::Running && !process_->waitForFinished(0); }
 
 void EmulatorProcess::signal(int signal) {
     if (pid_ > 0) ::kill(-pid_t(pid_), signal);

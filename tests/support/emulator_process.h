@@ -13,11 +13,15 @@
 
 namespace palvo::test {
 
-// A port on 127.0.0.1 that nothing listens on now.
+// A port on 127.0.0.1 that nothing listens on now, and that no other test program of this machine is
+// given while this one runs.
 quint16 freeLoopbackPort();
 // One HTTP/1.1 request on 127.0.0.1 (a body is sent as JSON); the status line's code, 0 when unanswered.
 int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs,
                        const QByteArray& jsonBody = {});
+
+// The last lines of a log file: launchers and emulators say why they give up there.
+QString tailOf(const QString& logFile);
 
 class EmulatorProcess {
 public:
@@ -31,6 +35,8 @@ public:
                   const QString& logFile = {});
     // The end of `logFile` when the process ended before it answered: the whole trace, for a failure.
     QString lastWords() const { return words_; }
+    // Whether the process still runs (not stopped, and not ended by itself since it answered).
+    bool alive();
     void stop();
     bool running() const { return pid_ > 0; }
     // Sends `signal` to the emulator and its children (SIGSTOP freezes it, SIGCONT wakes it).

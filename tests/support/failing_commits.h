@@ -2,6 +2,7 @@
 
 #include "platform/firestore/backend.h"
 
+#include <QString>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -9,14 +10,18 @@
 namespace palvo::test {
 
 // A store that passes everything on to another, except commits while a failure is set: those fail
-// with it, after landing when `landed` (an answer lost on its way back) or without landing.
+// with it, after landing when `landed` (an answer lost on its way back) or without landing. The
+// failure is a code, or a whole error as a store gives it (see store_faults.h).
 class FailingCommits : public Backend {
 public:
     explicit FailingCommits(std::shared_ptr<Backend> inner) : inner_(std::move(inner)) {}
 
     void failWith(FirestoreError::Code code, bool landed) {
+        failWith(FirestoreError(code, "the commit failed in the test"), landed);
+    }
+    void failWith(const FirestoreError& error, bool landed) {
         std::lock_guard lock(mutex_);
-        failure_ = code;
+        failure_ = error;
         landed_ = landed;
     }
     void heal() {
@@ -46,7 +51,7 @@ public:
 private:
     template <typename Commit>
     void failOr(Commit commit) {
-        std::optional<FirestoreError::Code> failure;
+        std::optional<FirestoreError> failure;
         bool landed = false;
         {
             std::lock_guard lock(mutex_);
@@ -56,14 +61,23 @@ private:
         if (!failure || landed) commit();
         if (!failure) return;
         ++failed_;
-        throw FirestoreError(*failure, "the commit failed in the test");
+        throw *failure;
     }
 
     std::shared_ptr<Backend> inner_;
     std::mutex mutex_;
-    std::optional<FirestoreError::Code> failure_;
+    std::optional<FirestoreError> failure_;
     bool landed_ = false;
     std::atomic<int> failed_{0};
+};
+
+// A row of a table of writes on a store that fails them: the failure, whether the write was stored
+// before it (an answer lost on its way back), and the notice that the screen shows for it.
+struct FailedCommit {
+    const char* name;
+    FirestoreError error;
+    bool landed;
+    QString notice;
 };
 
 }  // namespace palvo::test

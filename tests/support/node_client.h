@@ -4,6 +4,8 @@
 // an emulator, driven one command at a time. Where it is not installed (`scripts/setup`),
 // unavailableReason() says so.
 
+#include "tests/support/test_support.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QProcess>
@@ -20,10 +22,10 @@ public:
     QString unavailableReason() const { return reason_; }
     // Sends one command (see node_client.mjs) and returns its answer; an error answer or no answer
     // within `timeoutMs` throws std::runtime_error.
-    QJsonValue ask(const QJsonArray& command, int timeoutMs = 60000);
+    QJsonValue ask(const QJsonArray& command, int timeoutMs = kStuckAfterMs);
     // ask() in two halves, so the caller's event loop can run while the command is under way.
     void send(const QJsonArray& command);
-    QJsonValue answer(int timeoutMs = 60000);
+    QJsonValue answer(int timeoutMs = kStuckAfterMs);
 
 private:
     QProcess process_;

@@ -27,36 +27,39 @@ void raiseNotice(SnackbarType type, const QString& title, const QString& message
     }
 }
 
-void raiseWriteFailure(WriteOutcome outcome, LocalizedText title, LocalizedText message) {
+void raiseWriteFailure(const FailedWrite& failed, LocalizedText title, LocalizedText message) {
     try {
         const AppLocalizations& texts = appLocalizations();
-        raiseWriteFailure(outcome, (texts.*title)(), (texts.*message)());
+        raiseWriteFailure(failed, (texts.*title)(), (texts.*message)());
     } catch (const std::exception&) {
     }
 }
 
-void raiseWriteFailure(WriteOutcome outcome, const QString& title, const QString& message) {
+void raiseWriteFailure(const FailedWrite& failed, const QString& title, const QString& message) {
     try {
-        switch (outcome) {
+        switch (failed.outcome) {
         case WriteOutcome::maybeSaved:
             raiseNotice(SnackbarType::warning, appLocalizations().warning(), maybeSavedMessage());
             return;
         case WriteOutcome::notSent: raiseNotice(SnackbarType::error, title, serviceUnreachableMessage()); return;
-        case WriteOutcome::notSaved: raiseNotice(SnackbarType::error, title, message); return;
+        case WriteOutcome::notSaved:
+            raiseNotice(SnackbarType::error, title, failed.reason.isEmpty() ? message : failed.reason);
+            return;
         }
     } catch (const std::exception&) {
     }
 }
 
-void raiseWriteFailure(WriteOutcome outcome, const QString& what) {
+void raiseWriteFailure(const FailedWrite& failed, const QString& what) {
     try {
         const AppLocalizations& texts = appLocalizations();
-        const QString why = outcome == WriteOutcome::notSent
-                                ? serviceUnreachableMessage()
+        const QString why = failed.outcome == WriteOutcome::notSent ? serviceUnreachableMessage()
+                            : !failed.reason.isEmpty()
+                                ? failed.reason
                                 : texts.pick(QStringLiteral("Please try again."), QStringLiteral("Te rog încearcă din nou."));
         // The screen's sentence stays with the reason: the shared "not sent" wording would drop it.
-        raiseWriteFailure(outcome == WriteOutcome::maybeSaved ? outcome : WriteOutcome::notSaved, texts.error_text(),
-                          what + ' ' + why);
+        raiseWriteFailure(failed.outcome == WriteOutcome::maybeSaved ? failed.outcome : WriteOutcome::notSaved,
+                          texts.error_text(), what + ' ' + why);
     } catch (const std::exception&) {
     }
 }

@@ -15,12 +15,13 @@ void raiseNotice(SnackbarType type, const QString& title, const QString& message
 
 // The error notice of a failed write, telling what is known of it: one that may have been saved is a
 // warning to check before making it again, one that was never sent says that the service cannot be
-// reached; a write that was not saved shows the screen's own texts.
-void raiseWriteFailure(WriteOutcome outcome, LocalizedText title, LocalizedText message);
-void raiseWriteFailure(WriteOutcome outcome, const QString& title, const QString& message);
+// reached; one that was not saved says why in the store's words when it gave them (a full disk), else
+// in the screen's own texts.
+void raiseWriteFailure(const FailedWrite& failed, LocalizedText title, LocalizedText message);
+void raiseWriteFailure(const FailedWrite& failed, const QString& title, const QString& message);
 // The same for a screen whose notice names what failed ("The post could not be published."), under
-// the title "Error": the reason follows, no connection or to try again.
-void raiseWriteFailure(WriteOutcome outcome, const QString& what);
+// the title "Error": the reason follows, no connection, the store's words or to try again.
+void raiseWriteFailure(const FailedWrite& failed, const QString& what);
 
 // The warning's text, in the active language.
 QString maybeSavedMessage();

@@ -5,10 +5,13 @@
 
 namespace palvo {
 
-WriteOutcome writeOutcomeOf(const std::exception& error) {
+FailedWrite failedWriteOf(const std::exception& error) {
     if (const auto* failure = dynamic_cast<const WriteFailure*>(&error)) return failure->outcome();
-    if (const auto* store = dynamic_cast<const FirestoreError*>(&error); store && store->code() == FirestoreError::Code::MaybeSaved)
-        return WriteOutcome::maybeSaved;
+    if (const auto* store = dynamic_cast<const FirestoreError*>(&error)) {
+        if (store->code() == FirestoreError::Code::MaybeSaved) return WriteOutcome::maybeSaved;
+        // The store answered, and said that it changed nothing and why: no lost connection.
+        if (store->isLocalFault()) return {WriteOutcome::notSaved, store->message()};
+    }
     return isUnreachable(error) ? WriteOutcome::notSent : WriteOutcome::notSaved;
 }
 

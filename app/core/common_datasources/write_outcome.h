@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <stdexcept>
 
 namespace palvo {
@@ -23,8 +24,23 @@ private:
     WriteOutcome outcome_;
 };
 
-// The outcome that a write's error tells: the store's MaybeSaved, a store or service that could not be
-// reached, a WriteFailure's own; anything else is a write that was not saved.
-WriteOutcome writeOutcomeOf(const std::exception& error);
+// What the user is told of a failed write: its outcome and, for one that was not saved because the
+// store on this machine could not write (a full disk, a read-only or locked file), the store's words,
+// which say what is wrong and what to do. Without them the screen says it in its own words.
+struct FailedWrite {
+    FailedWrite(WriteOutcome outcome = WriteOutcome::notSaved, QString reason = {})
+        : outcome(outcome), reason(std::move(reason)) {}
+
+    WriteOutcome outcome;
+    QString reason;
+
+    // Refused for a cause the store did not name: the only failure a screen may explain by its own guess
+    // (an account that cannot be found, say).
+    bool isUnexplainedRefusal() const { return outcome == WriteOutcome::notSaved && reason.isEmpty(); }
+};
+
+// What a write's error tells: the store's MaybeSaved, the store's own fault on this machine, a store or
+// service that could not be reached, a WriteFailure's own outcome; anything else was not saved.
+FailedWrite failedWriteOf(const std::exception& error);
 
 }  // namespace palvo

@@ -180,14 +180,14 @@ void SqliteBackend::fail(const QString& what, int rc) const {
     switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: throw FirestoreError(Code::DataLoss, "the document store is damaged or not a database: " + message);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: throw FirestoreError(Code::Unavailable, message);
     }
     // The machine's state, which the user can mend, told in the same words as the services' own store.
     switch (const auto fault = firestore::writeFaultOf(db_, rc)) {
     case firestore::WriteFault::DiskFull:
-        throw FirestoreError(Code::ResourceExhausted, firestore::writeFaultMessage(path_, fault));
-    case firestore::WriteFault::ReadOnly: throw FirestoreError(Code::Unavailable, firestore::writeFaultMessage(path_, fault));
+        throw FirestoreError::localFault(Code::ResourceExhausted, firestore::writeFaultMessage(path_, fault));
+    case firestore::WriteFault::ReadOnly:
+    case firestore::WriteFault::Locked:
+        throw FirestoreError::localFault(Code::Unavailable, firestore::writeFaultMessage(path_, fault));
     case firestore::WriteFault::Other: break;
     }
     switch (rc & 0xff) {

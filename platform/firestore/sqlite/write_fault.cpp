@@ -34,6 +34,8 @@ WriteFault writeFaultOfErrno(int error) {
 // error whose system error is not always kept, so the files are asked.
 WriteFault writeFaultOf(sqlite3* db, int rc) {
     switch (rc & 0xff) {
+    case SQLITE_BUSY:  // after the connection's busy wait
+    case SQLITE_LOCKED: return WriteFault::Locked;
     case SQLITE_FULL: return WriteFault::DiskFull;
     case SQLITE_READONLY:
     case SQLITE_PERM: return WriteFault::ReadOnly;
@@ -56,6 +58,9 @@ QString writeFaultMessage(const QString& file, WriteFault fault) {
     case WriteFault::ReadOnly:
         return subject + "the file or its folder is read-only; nothing was changed."
                          " Make both writable for this user, or use another data folder (PALVO_DATA_DIR).";
+    case WriteFault::Locked:
+        return subject + "another program keeps it locked; nothing was changed. Try again in a moment; if it stays"
+                         " locked, close the other program that uses this data folder.";
     case WriteFault::Other: break;
     }
     return {};

@@ -1,7 +1,8 @@
 #pragma once
 
-// Why a store kept in SQLite could not write: a full disk and a file or folder that cannot be written
-// are the machine's state, not a fault of the request or of the file, and the user can mend them.
+// Why a store kept in SQLite could not write: a full disk, a file or folder that cannot be written and
+// another program that keeps the file locked are the machine's state, not a fault of the request or of
+// the file, and the user can mend them.
 // Every SQLite store of the console tells them apart and words them through these.
 
 #include <QString>
@@ -10,7 +11,7 @@ struct sqlite3;
 
 namespace palvo::firestore {
 
-enum class WriteFault { Other, DiskFull, ReadOnly };
+enum class WriteFault { Other, DiskFull, ReadOnly, Locked };
 
 // The fault behind a failed SQLite call on `db` (may be null) that returned `rc`.
 WriteFault writeFaultOf(sqlite3* db, int rc);

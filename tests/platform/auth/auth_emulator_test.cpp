@@ -24,7 +24,11 @@ protected:
         emulator = AuthEmulator::instance();
         if (!emulator->running()) GTEST_SKIP() << emulator->unavailableReason().toStdString();
     }
-    void TearDown() override { clock::reset(); }
+    void TearDown() override {
+        clock::reset();
+        // What the emulator said goes with the failure: a refused connection may be its own doing.
+        if (HasFailure()) ADD_FAILURE() << emulator->lastWordsForAFailure().toStdString();
+    }
 
     AuthSettings settings() const { return AuthSettings{emulator->identityBase(), emulator->tokenBase(), "any-key"}; }
 
@@ -52,7 +56,7 @@ TEST_F(AuthEmulatorTest, SignsInWithTheServicesCustomTokenRenewsAndSignsOut) {
     std::vector<std::optional<AuthUser>> events;
     Subscription subscription = auth.idTokenChanges([&](const auto& user) { events.push_back(user); });
 
-    const AuthUser user = await(auth.signInWithCustomToken(customToken), 30000);
+    const AuthUser user = await(auth.signInWithCustomToken(customToken));
     EXPECT_EQ(user.uid, "admin-uid-7");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1], user);
@@ -63,12 +67,12 @@ TEST_F(AuthEmulatorTest, SignsInWithTheServicesCustomTokenRenewsAndSignsOut) {
 
     // The emulator's tokens live an hour; the client renews five minutes before the end.
     clock::advance(56 * 60 * 1000);
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }, 30000)) << "no renewal reached the stream";
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << "no renewal reached the stream";
     EXPECT_EQ(events[2], user);
     EXPECT_EQ(auth.currentUser(), user);
 
     // A service that refused the token asks for a fresh one at once.
-    EXPECT_FALSE(await(auth.idToken(true), 30000).isEmpty());
+    EXPECT_FALSE(await(auth.idToken(true)).isEmpty());
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[3], user);
 
@@ -80,7 +84,7 @@ TEST_F(AuthEmulatorTest, SignsInWithTheServicesCustomTokenRenewsAndSignsOut) {
 TEST_F(AuthEmulatorTest, RefusesATokenThatIsNoCustomToken) {
     Auth auth(settings());
     try {
-        await(auth.signInWithCustomToken("not-a-token"), 30000);
+        await(auth.signInWithCustomToken("not-a-token"));
         FAIL() << "signed in with nonsense";
     } catch (const AuthException& error) {
         EXPECT_EQ(error.code(), "invalid-custom-token");

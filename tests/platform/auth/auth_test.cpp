@@ -82,7 +82,7 @@ TEST_F(AuthTest, IdTokenIsRenewedBeforeItExpires) {
     });
     renewals = 0;
     // Half the two-second life: renewed after about one second, and again after that.
-    ASSERT_TRUE(waitUntil([&] { return renewals >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return renewals >= 2; }));
     EXPECT_EQ(auth.currentUser()->uid, "admin-uid-1");
     EXPECT_NE(await(auth.idToken()), first);
 }
@@ -118,7 +118,7 @@ TEST_F(AuthTest, ARenewalFailureSignsOutOnlyForAnAnswerAboutTheAccount) {
         asked = 0;
         Auth auth(AuthSettings{shortLived.base + "/identity", shortLived.base + "/failing", "api-key"});
         await(auth.signInWithCustomToken(shortLived.store->issueToken(services::TokenKind::Custom, "admin-uid-1", 60)));
-        ASSERT_TRUE(waitUntil([&] { return asked > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return asked > 0; }));
         // The answer reaches the client a moment after the server saw the request.
         waitUntil([&] { return !auth.currentUser(); }, 500);
         EXPECT_EQ(auth.currentUser().has_value(), c.staysSignedIn);

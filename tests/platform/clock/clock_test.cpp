@@ -102,7 +102,7 @@ TEST_F(ClockTest, RealTimeTimerTicksOnTheEventLoop) {
     int ticks = 0;
     QObject::connect(&t, &Timer::tick, [&] { ++ticks; });
     t.start();
-    EXPECT_TRUE(test::waitUntil([&] { return ticks >= 2; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return ticks >= 2; }));
     // A running timer switches to manual time when the clock is fixed.
     clock::setFixed(start);
     const int before = ticks;

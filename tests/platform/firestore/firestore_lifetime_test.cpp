@@ -167,7 +167,7 @@ TEST(FirestoreLifetime, ReleasingTheStoreEndsItsCallsAndListeners) {
 
     db.reset();
     EXPECT_TRUE(weak.expired()) << "the back end outlived its store";
-    ASSERT_TRUE(waitUntil([&] { return finished; }, 10000)) << "the read waits for an answer of its own";
+    ASSERT_TRUE(waitUntil([&] { return finished; })) << "the read waits for an answer of its own";
     EXPECT_EQ(code, Code::Unavailable);
     EXPECT_FALSE(listener.isActive());
     try {

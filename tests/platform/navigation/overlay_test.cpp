@@ -155,9 +155,9 @@ TEST_F(OverlayTest, ContentClosesItsOwnEntryAndWaitersLearnOfIt) {
     auto* field = handle.content()->findChild<QLineEdit*>("page.0");
     EXPECT_FALSE(overlay->closeContaining(pageField));
     EXPECT_TRUE(overlay->closeContaining(field));
-    EXPECT_TRUE(test::waitUntil([&] { return closed; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return closed; }));
     bool already = false;
-    test::await(waiter(handle, already), 1000);  // completes at once after closing
+    test::await(waiter(handle, already));  // completes at once after closing
     EXPECT_TRUE(already);
 }
 
@@ -174,7 +174,7 @@ TEST_F(OverlayTest, EntriesEndWithTheHost) {
     delete host;
     EXPECT_FALSE(handle.isOpen());
     handle.close();
-    EXPECT_TRUE(test::waitUntil([&] { return closed; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return closed; }));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ QCoro::Task<void> ChangeProfileDataApi::updateProfileDataApi(QString value, QStr
         }
     } catch (const std::exception& error) {
         showLogsError("Error while update data for key " + key + " with value " + value + "\nError " + error.what());
-        raiseWriteFailure(writeOutcomeOf(error), &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+        raiseWriteFailure(failedWriteOf(error), &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
     }
 }
 

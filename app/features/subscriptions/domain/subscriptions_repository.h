@@ -10,8 +10,10 @@ class SubscriptionsRepository {
 public:
     virtual ~SubscriptionsRepository() = default;
 
-    // Appends a new type with a new code. A failure reaches the caller.
-    virtual QCoro::Task<void> createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) = 0;
+    // Appends the type under its code, or rewrites the one that already has it (a save made again). True
+    // when it was written; a failure is told to the user, never thrown.
+    virtual QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode,
+                                                       SubscriptionTypeValues values) = 0;
     // Changes the first type with the code. True when it was written; never fails to the caller.
     virtual QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values) = 0;
     // Removes every type with the code. True when one was removed; never fails to the caller.

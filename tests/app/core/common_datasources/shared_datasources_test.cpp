@@ -98,7 +98,8 @@ TEST_F(SharedDatasources, GetAllGymsPassesAFailedReadOnAfterItsNotice) {
 
 // What a failed write's error tells of it, and the notice that says so, raised once the error has
 // been handled: a write whose answer was lost may have been saved (whether the store or a service
-// says so), one that never reached the store was not sent; any other failure keeps its texts.
+// says so), one that never reached the store was not sent; one that the store on this machine could
+// not make says why in the store's words; any other failure keeps its texts.
 TEST_F(SharedDatasources, AFailedWritesNoticeTellsWhatIsKnownOfIt) {
     using Code = FirestoreError::Code;
     const QString maybeSaved =
@@ -110,6 +111,12 @@ TEST_F(SharedDatasources, AFailedWritesNoticeTellsWhatIsKnownOfIt) {
         WriteOutcome outcome;
         QString notice;
     } cases[] = {
+        {"store on this machine, locked",
+         std::make_exception_ptr(FirestoreError::localFault(Code::Unavailable, "\"f\" cannot be written: locked.")),
+         WriteOutcome::notSaved, "Error / \"f\" cannot be written: locked."},
+        {"store on this machine, disk full",
+         std::make_exception_ptr(FirestoreError::localFault(Code::ResourceExhausted, "\"f\" cannot be written: full.")),
+         WriteOutcome::notSaved, "Error / \"f\" cannot be written: full."},
         {"store, answer lost", std::make_exception_ptr(FirestoreError(Code::MaybeSaved, "no answer")), WriteOutcome::maybeSaved,
          maybeSaved},
         {"service, outcome unknown", std::make_exception_ptr(WriteFailure(WriteOutcome::maybeSaved, "504")),
@@ -127,14 +134,15 @@ TEST_F(SharedDatasources, AFailedWritesNoticeTellsWhatIsKnownOfIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<WriteOutcome> outcome;
+        std::optional<FailedWrite> failed;
         try {
             std::rethrow_exception(c.error);
         } catch (const std::exception& error) {
-            outcome = writeOutcomeOf(error);
+            failed = failedWriteOf(error);
         }
-        ASSERT_EQ(outcome, c.outcome);
-        raiseWriteFailure(*outcome, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+        ASSERT_TRUE(failed);
+        ASSERT_EQ(failed->outcome, c.outcome);
+        raiseWriteFailure(*failed, &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
         EXPECT_EQ(shownNotice(), c.notice);
         clock::advance(3000);
     }

@@ -22,9 +22,6 @@ namespace {
 const QString kSignInPath = "/authentication/v1/palvo/authenticate-user";
 const QString kExchangePath = "/authentication/v1/palvo/get-access-token";
 const QString kUnreachable = "Something went wrong / The service cannot be reached. Check your connection and try again.";
-// A sign-in waits for a password check, which a loaded machine may give little CPU: the bound only
-// tells a stuck sign-in from a slow one.
-constexpr int kAnswered = 120000;
 
 class Authentication : public SignInFixture {
 protected:
@@ -119,7 +116,7 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
         EXPECT_EQ(controller().state->emailController.text(), c.email);
         EXPECT_EQ(controller().state->passwordController.text(), c.password);
         EXPECT_FALSE(controller().state->isLoading.value());
-        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }, kAnswered));
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
         EXPECT_EQ(shownNotice(), c.notice);
         // Only a sign-in that handed out a refresh token goes on to the exchange.
         const bool exchanges = QString(c.name) == "exchange refused" || QString(c.name) == "credential not writable" ||
@@ -127,7 +124,7 @@ TEST_F(Authentication, FailuresShowTheNoticeKeepTheFieldsAndTheStoredToken) {
         EXPECT_EQ(exchangeAttempts() - attempts, exchanges ? 1 : 0);
         // Let the notice run its time, so the next case's is the one on show.
         clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
-        waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
+        waitUntil([&] { return shownNotice().isEmpty(); });
     }
 }
 
@@ -152,10 +149,10 @@ TEST_F(Authentication, AnIdentityServiceOrDatabaseWithoutAnswerIsNamedNotThePass
         EXPECT_EQ(storedToken(), "kept");
         EXPECT_EQ(settledRoute(), "/authentication");
         EXPECT_EQ(controller().state->passwordController.text(), kAdminPassword);
-        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }, kAnswered));
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
         EXPECT_EQ(shownNotice(), kUnreachable);
         clock::advance(ToastService::kShownMs + 3 * ToastService::kFadeMs);
-        waitUntil([&] { return shownNotice().isEmpty(); }, 1000);
+        waitUntil([&] { return shownNotice().isEmpty(); });
     }
 }
 
@@ -165,7 +162,7 @@ TEST_F(Authentication, WithoutACredentialStoreTheSignInHoldsForThisRunAndSaysSo)
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(storedToken(), "<none>");
     EXPECT_EQ(settledRoute(), "/dashboard");
-    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }, kAnswered));
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
     EXPECT_EQ(shownNotice(), "Signed in for this session only / The sign-in cannot be remembered on this computer: the "
                              "password will be asked again at the next start.");
 }
@@ -177,7 +174,7 @@ TEST_F(Authentication, AMemberAccountEndsSignedOutWithItsTokenNotStored) {
     EXPECT_FALSE(controllers().find<AuthenticationGuardController>().isLoggedIn());
     EXPECT_EQ(storedToken(), "kept");
     EXPECT_EQ(settledRoute(), "/authentication");
-    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }, kAnswered));
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
     EXPECT_EQ(shownNotice(), "Something went wrong / Wrong password");
 }
 
@@ -214,7 +211,7 @@ TEST_F(Authentication, TheFormValidatesTrimmedAndSendsTheAddressAsTyped) {
     typeInto(password, kAdminPassword);
     EXPECT_TRUE(email->errorText().isEmpty());
     QTest::mouseClick(view->loginArea()->signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !seenBodies[kSignInPath].isEmpty() && !controller().state->isLoading.value(); }, kAnswered));
+    ASSERT_TRUE(waitUntil([&] { return !seenBodies[kSignInPath].isEmpty() && !controller().state->isLoading.value(); }));
     const ValueMap sent = fromJson(seenBodies[kSignInPath].first()).toMap();
     EXPECT_EQ(sent.keys(), QStringList({"email", "password"}));
     EXPECT_EQ(sent.find("email")->toString(), QString(kAdminEmail) + " ");
@@ -255,7 +252,7 @@ TEST_F(Authentication, ANarrowWindowShowsTheFormAloneAndSignsInFromIt) {
     qobject_cast<RegularTextField*>(form->field("email"))->setValue(kAdminEmail);
     qobject_cast<RegularTextField*>(form->field("password"))->setValue(kAdminPassword);
     QTest::mouseClick(view->loginArea()->signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return navigator->currentRoute() == "/dashboard"; }, kAnswered));
+    ASSERT_TRUE(waitUntil([&] { return navigator->currentRoute() == "/dashboard"; }));
     EXPECT_TRUE(signedIn());
 
     // Wide again: the logo block is back beside the form.

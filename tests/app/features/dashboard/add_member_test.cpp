@@ -4,6 +4,7 @@
 #include "app/core/notifications_plugin/notification_controllers/language_notification_controller.h"
 #include "app/features/dashboard/presentation/widgets/add_member_view_widget.h"
 #include "tests/app/features/members/members_fixture.h"
+#include "tests/support/store_faults.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,27 +145,26 @@ TEST_F(AddMemberTest, AMemberWhoseIdNamesNoDocumentIsRefusedWithNothingHalfWritt
     EXPECT_TRUE(sentBodies.isEmpty());
 }
 
-// An enrolment whose answer was lost may have been saved, and one that never reached the store was
-// not sent: neither says that the account cannot be found.
+// An enrolment whose answer was lost may have been saved, one that never reached the store was not
+// sent, and one that the store on this machine could not make says why in the store's words: none
+// says that the account cannot be found.
 TEST_F(AddMemberTest, AFailedEnrolmentTellsWhatIsKnownOfItNotAMissingAccount) {
     store("users/m-ana", memberDoc("m-ana", "Ana Pop"));
     signIn();
     const std::shared_ptr<FailingCommits>& failing = commits;
-    const struct {
-        const char* name;
-        FirestoreError::Code code;
-        bool landed;
-        QString notice;
-    } cases[] = {
-        {"store unreachable", FirestoreError::Code::Unavailable, false,
+    const FailedCommit cases[] = {
+        {"store unreachable", FirestoreError(FirestoreError::Code::Unavailable, "no answer"), false,
          "Error / The service cannot be reached. Check your connection and try again."},
-        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+        {"disk full", storeFaultError(StoreFault::diskFull), false, "Error / " + storeFaultWords(StoreFault::diskFull)},
+        {"store read-only", storeFaultError(StoreFault::readOnly), false, "Error / " + storeFaultWords(StoreFault::readOnly)},
+        {"store locked", storeFaultError(StoreFault::locked), false, "Error / " + storeFaultWords(StoreFault::locked)},
+        {"answer lost", FirestoreError(FirestoreError::Code::MaybeSaved, "no answer"), true,
          "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock::advance(10000);  // the last notice goes
-        failing->failWith(c.code, c.landed);
+        failing->failWith(c.error, c.landed);
         enrol("m-ana@example.test");
         failing->heal();
         EXPECT_EQ(shownNotice(), c.notice);

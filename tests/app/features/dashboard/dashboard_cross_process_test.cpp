@@ -60,7 +60,7 @@ protected:
         QProcess writer;
         writer.start(buildDir() + "/tests/firestore_writer_helper",
                      {storeFile, "set", path, QString::fromUtf8(toJson(Value(entry)))});
-        if (!writer.waitForFinished(10000)) {
+        if (!writer.waitForFinished(kStuckAfterMs)) {
             ADD_FAILURE() << writer.program().toStdString() << ": " << writer.errorString().toStdString();
             return -1;
         }
@@ -95,11 +95,11 @@ TEST_F(DashboardAcrossProcesses, ADoorDeviceCheckInChangesTheCountAndTodaysList)
     entry["dateUpdated"] = clock::nowTimestamp();
     ASSERT_EQ(writeFromAnotherProcess("door-entry-1", entry), 0);
 
-    EXPECT_TRUE(waitUntil([&] { return text("activeMembers") == QString::number(present + 1); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return text("activeMembers") == QString::number(present + 1); }))
         << "count " << text("activeMembers").toStdString();
-    EXPECT_TRUE(waitUntil([&] { return text("todayCount") == QString::number(today + 1); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return text("todayCount") == QString::number(today + 1); }))
         << "list " << text("todayCount").toStdString();
-    EXPECT_TRUE(waitUntil([&] { return listShows("Door Visitor"); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return listShows("Door Visitor"); }));
     // Newest first: the device's entry heads the list.
     const auto& list = controllers().find<LogisticsController>().state().todayCheckIns.value();
     ASSERT_FALSE(list.empty());

@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace palvo::test {
 
 inline const QDate kToday{2024, 3, 14};
@@ -118,8 +121,17 @@ protected:
     DashboardController& dashboard() { return controllers().find<DashboardController>(); }
     DashboardState& state() { return dashboard().state(); }
     const std::vector<CheckedInModel>& today() { return controllers().find<LogisticsController>().state().todayCheckIns.value(); }
-    // Lets queued snapshots arrive; the store answers from its own thread, so give it a moment.
-    void settle() { waitUntil([] { return false; }, 30); }
+    // Lets every change made so far reach the screens: the store serves its watches on its own thread,
+    // in jobs queued behind the writes, so a job queued now runs once they are served; then this
+    // thread takes the snapshots they sent. Twice, for what a snapshot's handler starts in turn.
+    void settle() {
+        for (int round = 0; round < 2; ++round) {
+            auto served = std::make_shared<std::atomic<bool>>(false);
+            Firestore::instance().backend().execute([served] { *served = true; });
+            waitUntil([&] { return served->load(); });
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+    }
 };
 
 }  // namespace palvo::test

@@ -98,7 +98,7 @@ TEST_F(DashboardScreenTest, TheCountNeverLagsTodaysList) {
     // either both still show what they did before or both show the new values.
     const auto stepThrough = [&](const std::pair<QString, int>& after) {
         const auto before = shown();
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(kStuckAfterMs);
         while (shown() != after && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const auto now = shown();

@@ -14,6 +14,7 @@
 #include "app/features/info_and_details_section/presentation/widgets/section_title_widget.h"
 #include "tests/app/features/news_feed/gym_panel_fixture.h"
 #include "tests/support/failing_commits.h"
+#include "tests/support/store_faults.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -119,21 +120,21 @@ TEST_F(Details, FailedWritesLoseNothingAndKeepThePanelsList) {
 }
 
 // A write whose answer was lost may have been saved, and the notice says so instead of asking to
-// try again; one that never reached the store says that it cannot be reached.
+// try again; one that never reached the store says that it cannot be reached; one that the store on
+// this machine could not make says why in the store's words.
 TEST_F(Details, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
     const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
     Firestore::setDefault(failing);
     putGym("Alpha");
-    const struct {
-        const char* name;
-        FirestoreError::Code code;
-        bool landed;
-        QString message;
-    } cases[] = {
-        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+    const QString notSaved = "The gym information could not be saved. ";
+    const FailedCommit cases[] = {
+        {"answer lost", FirestoreError(FirestoreError::Code::MaybeSaved, "no answer"), true,
          "The database did not confirm the change in time: it may have been saved. Check before making it again."},
-        {"store unreachable", FirestoreError::Code::Unavailable, false,
-         "The gym information could not be saved. The service cannot be reached. Check your connection and try again."},
+        {"store unreachable", FirestoreError(FirestoreError::Code::Unavailable, "no answer"), false,
+         notSaved + "The service cannot be reached. Check your connection and try again."},
+        {"disk full", storeFaultError(StoreFault::diskFull), false, notSaved + storeFaultWords(StoreFault::diskFull)},
+        {"store read-only", storeFaultError(StoreFault::readOnly), false, notSaved + storeFaultWords(StoreFault::readOnly)},
+        {"store locked", storeFaultError(StoreFault::locked), false, notSaved + storeFaultWords(StoreFault::locked)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,10 +142,10 @@ TEST_F(Details, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
             clock::advance(1000);
             settle();
         }
-        failing->failWith(c.code, c.landed);
+        failing->failWith(c.error, c.landed);
         EXPECT_FALSE(await(controller().storeNewInfoInGym("x", "text", "T")));
         failing->heal();
-        EXPECT_EQ(noticeMessage(), c.message);
+        EXPECT_EQ(noticeMessage(), c.notice);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "app/components/range_calendar/range_calendar.h"
 #include "app/features/members/presentation/pages/select_subscription_page.h"
 #include "app/features/members/presentation/pages/update_payment_page.h"
+#include "app/core/common_datasources/change_profile_field_datasource/change_profile_data_api.h"
 #include "tests/app/features/members/members_fixture.h"
+#include "tests/support/store_faults.h"
 
 #include <QJsonObject>
 #include <QScrollArea>
@@ -376,8 +378,9 @@ protected:
 
 // The member page's writes on a store that fails them: one whose answer was lost may have been saved
 // and says so, since making it again would double a payment or a check-in; one that never reached
-// the store says that it cannot be reached; neither is an account that cannot be found. The payment
-// goes through the payment service, which works on the same store.
+// the store says that it cannot be reached; one that the store on this machine could not make says
+// why in the store's words; none is an account that cannot be found. The payment goes through the
+// payment service, which works on the same store.
 TEST_F(FailedWritesTest, EachWriteTellsWhatIsKnownOfItsOutcome) {
     const std::shared_ptr<FailingCommits>& failing = commits;
     const std::function<void()> payment = [&] {
@@ -393,25 +396,43 @@ TEST_F(FailedWritesTest, EachWriteTellsWhatIsKnownOfItsOutcome) {
         await(selected().onTapChangeSessions());
     };
     const std::function<void()> removal = [&] { await(selected().onDeleteMemberEvent()); };
-    const struct {
-        const char* name;
+    const std::function<void()> field = [&] {
+        await(ChangeProfileDataApi::shared().updateProfileDataApi("0700 000 000", "phone_number", true, "m-ana"));
+    };
+    const auto failure = [](FirestoreError::Code code) { return FirestoreError(code, "the commit failed in the test"); };
+    struct Case {
+        std::string name;
         const std::function<void()>& write;
-        FirestoreError::Code code;
+        FirestoreError error;
         bool landed;
         QString notice;
-    } cases[] = {
-        {"payment, answer lost", payment, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
-        {"check-in, answer lost", checkIn, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
-        {"sessions, answer lost", sessions, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
-        {"removal, answer lost", removal, FirestoreError::Code::MaybeSaved, true, kMaybeSaved},
-        // The service's store could not be reached: the service refuses in the store's words, nothing was saved.
-        {"payment, store unreachable", payment, FirestoreError::Code::Unavailable, false,
-         "Error / the commit failed in the test"},
-        {"check-in, store unreachable", checkIn, FirestoreError::Code::Unavailable, false, "Error / " + kUnreachable},
-        {"sessions, store unreachable", sessions, FirestoreError::Code::Unavailable, false,
-         "Something went wrong / " + kUnreachable},
-        {"removal, store unreachable", removal, FirestoreError::Code::Unavailable, false, "Error / " + kUnreachable},
     };
+    std::vector<Case> cases = {
+        {"payment, answer lost", payment, failure(FirestoreError::Code::MaybeSaved), true, kMaybeSaved},
+        {"check-in, answer lost", checkIn, failure(FirestoreError::Code::MaybeSaved), true, kMaybeSaved},
+        {"sessions, answer lost", sessions, failure(FirestoreError::Code::MaybeSaved), true, kMaybeSaved},
+        {"removal, answer lost", removal, failure(FirestoreError::Code::MaybeSaved), true, kMaybeSaved},
+        // The service's store could not be reached: the service refuses in the store's words, nothing was saved.
+        {"payment, store unreachable", payment, failure(FirestoreError::Code::Unavailable), false,
+         "Error / the commit failed in the test"},
+        {"check-in, store unreachable", checkIn, failure(FirestoreError::Code::Unavailable), false, "Error / " + kUnreachable},
+        {"sessions, store unreachable", sessions, failure(FirestoreError::Code::Unavailable), false,
+         "Something went wrong / " + kUnreachable},
+        {"removal, store unreachable", removal, failure(FirestoreError::Code::Unavailable), false, "Error / " + kUnreachable},
+        {"profile field, answer lost", field, failure(FirestoreError::Code::MaybeSaved), true, kMaybeSaved},
+        {"profile field, store unreachable", field, failure(FirestoreError::Code::Unavailable), false,
+         "Error / " + kUnreachable},
+    };
+    for (const auto& [fault, name] : {std::pair{StoreFault::diskFull, "disk full"}, std::pair{StoreFault::readOnly, "read-only"},
+                                      std::pair{StoreFault::locked, "locked"}}) {
+        const QString words = storeFaultWords(fault);
+        cases.push_back({std::string("payment, store ") + name, payment, storeFaultError(fault), false, "Error / " + words});
+        cases.push_back({std::string("check-in, store ") + name, checkIn, storeFaultError(fault), false, "Error / " + words});
+        cases.push_back({std::string("sessions, store ") + name, sessions, storeFaultError(fault), false,
+                         "Something went wrong / " + words});
+        cases.push_back({std::string("removal, store ") + name, removal, storeFaultError(fault), false, "Error / " + words});
+        cases.push_back({std::string("profile field, store ") + name, field, storeFaultError(fault), false, "Error / " + words});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failing->heal();
@@ -420,7 +441,7 @@ TEST_F(FailedWritesTest, EachWriteTellsWhatIsKnownOfItsOutcome) {
         await(selected().onSetSelectedIdEvent("m-ana"));
         const ValueMap before = read("users/m-ana");
         const int failedBefore = failing->failedCommits();
-        failing->failWith(c.code, c.landed);
+        failing->failWith(c.error, c.landed);
         EXPECT_EQ(noticeOf(c.write), c.notice);
         EXPECT_EQ(failing->failedCommits(), failedBefore + 1) << "never made again on its own";
         failing->heal();

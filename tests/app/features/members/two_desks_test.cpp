@@ -88,7 +88,7 @@ TEST_F(TwoDesks, APriceChangedAtOneDeskIsWhatTheOtherDeskCharges) {
 
     shownAtB().selectedDates.set({midnight(0), midnight(30)});
     page->onUpdatePressed();
-    ASSERT_TRUE(waitUntil([&] { return shownAtB().memberPageIndex.value() == -1; }, 10000)) << shownNotice().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shownAtB().memberPageIndex.value() == -1; })) << shownNotice().toStdString();
     EXPECT_EQ(sales(), ValueArray({"160 RON"}));
 }
 

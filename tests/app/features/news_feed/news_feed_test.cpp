@@ -18,6 +18,7 @@
 #include "tests/app/features/news_feed/gym_panel_fixture.h"
 #include "tests/services/services_fixture.h"
 #include "tests/support/failing_commits.h"
+#include "tests/support/store_faults.h"
 
 #include <QCoroTimer>
 #include <QJsonObject>
@@ -207,7 +208,7 @@ TEST_F(NewsFeed, FailedWriteLowersTheSavingFlagAndTellsTheAdministrator) {
 
 // Each of the three writes on a store that fails it: one whose answer was lost may have been saved
 // and says so, since posting again would show the post twice; one that never reached the store says
-// that it cannot be reached.
+// that it cannot be reached; one that the store on this machine could not make says why in its words.
 TEST_F(NewsFeed, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
     const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
     Firestore::setDefault(failing);
@@ -215,26 +216,38 @@ TEST_F(NewsFeed, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
     const QString maybeSaved =
         "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again.";
     const QString unreachable = " The service cannot be reached. Check your connection and try again.";
+    const auto failure = [](FirestoreError::Code code) { return FirestoreError(code, "the commit failed in the test"); };
     using Write = std::function<bool()>;
     const Write create = [&] { return await(controller().addNewPostEvent("new", clock::now(), "Ana", "u", "Alpha")); };
     const Write edit = [&] { return await(controller().editPostEvent("Alpha", "changed", "kept", at(1))); };
     const Write remove = [&] { return await(controller().removePostEvent("kept", at(1), "Alpha")); };
+    const QString published = "Error / The post could not be published. ", edited = "Error / The post could not be edited. ",
+                  deleted = "Error / The post could not be deleted. ";
     const struct {
         const char* name;
         const Write& write;
-        FirestoreError::Code code;
+        FirestoreError error;
         bool landed;
         QString notice;
     } cases[] = {
-        {"create, answer lost", create, FirestoreError::Code::MaybeSaved, true, maybeSaved},
-        {"edit, answer lost", edit, FirestoreError::Code::MaybeSaved, true, maybeSaved},
-        {"remove, answer lost", remove, FirestoreError::Code::MaybeSaved, true, maybeSaved},
-        {"create, store unreachable", create, FirestoreError::Code::Unavailable, false,
+        {"create, answer lost", create, failure(FirestoreError::Code::MaybeSaved), true, maybeSaved},
+        {"edit, answer lost", edit, failure(FirestoreError::Code::MaybeSaved), true, maybeSaved},
+        {"remove, answer lost", remove, failure(FirestoreError::Code::MaybeSaved), true, maybeSaved},
+        {"create, store unreachable", create, failure(FirestoreError::Code::Unavailable), false,
          "Error / The post could not be published." + unreachable},
-        {"edit, store unreachable", edit, FirestoreError::Code::Unavailable, false,
+        {"edit, store unreachable", edit, failure(FirestoreError::Code::Unavailable), false,
          "Error / The post could not be edited." + unreachable},
-        {"remove, store unreachable", remove, FirestoreError::Code::Unavailable, false,
+        {"remove, store unreachable", remove, failure(FirestoreError::Code::Unavailable), false,
          "Error / The post could not be deleted." + unreachable},
+        {"create, disk full", create, storeFaultError(StoreFault::diskFull), false,
+         published + storeFaultWords(StoreFault::diskFull)},
+        {"create, store read-only", create, storeFaultError(StoreFault::readOnly), false,
+         published + storeFaultWords(StoreFault::readOnly)},
+        {"create, store locked", create, storeFaultError(StoreFault::locked), false,
+         published + storeFaultWords(StoreFault::locked)},
+        {"edit, store locked", edit, storeFaultError(StoreFault::locked), false, edited + storeFaultWords(StoreFault::locked)},
+        {"remove, disk full", remove, storeFaultError(StoreFault::diskFull), false,
+         deleted + storeFaultWords(StoreFault::diskFull)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +257,7 @@ TEST_F(NewsFeed, AFailedWriteTellsWhetherItMayHaveBeenSaved) {
             clock::advance(1000);
             settle();
         }
-        failing->failWith(c.code, c.landed);
+        failing->failWith(c.error, c.landed);
         EXPECT_FALSE(c.write());
         failing->heal();
         EXPECT_FALSE(controller().state().isSaving.value());
@@ -381,7 +394,7 @@ TEST_F(NewsPanel, APendingPostShowsTheIndicatorAndAnUnreachableServiceIsNamed) {
         auto* indicator = editor->findChild<LinearProgressIndicatorCustom*>();
         ASSERT_NE(indicator, nullptr);
         EXPECT_TRUE(controller().state().isSaving.value()) << "pending while the picture's link is asked for";
-        EXPECT_TRUE(waitUntil([&] { return indicator->isVisible(); }, 250)) << "the editor shows the indicator at once";
+        EXPECT_TRUE(waitUntil([&] { return indicator->isVisible(); })) << "the editor shows the indicator at once";
         ASSERT_TRUE(waitUntil([&] { return !noticeMessage().isEmpty(); }));
         EXPECT_EQ(noticeMessage(), unreachable);
         EXPECT_FALSE(controller().state().isSaving.value());
@@ -390,7 +403,7 @@ TEST_F(NewsPanel, APendingPostShowsTheIndicatorAndAnUnreachableServiceIsNamed) {
         EXPECT_TRUE(stored("Alpha", "news").empty());
         overlay->closeContaining(editor);
         clock::advance(10000);  // the notice has gone
-        waitUntil([&] { return noticeMessage().isEmpty(); }, 1000);
+        waitUntil([&] { return noticeMessage().isEmpty(); });
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/clock/clock.h"
 #include "platform/kv_store/key_value_store.h"
 #include "tests/app/features/members/members_registrations.h"
+#include "tests/support/store_faults.h"
 
 namespace palvo::test {
 namespace {
@@ -234,25 +235,27 @@ TEST_F(Profile, AFailedGymSwitchIsShownAndTheFeedsStayWithTheStoredGym) {
 }
 
 // A gym change whose answer was lost may have been saved and says so; one that never reached the
-// store says that it cannot be reached. Either way the feeds stay with the gym they show.
+// store says that it cannot be reached; one that the store on this machine could not make says why in
+// the store's words. Either way the feeds stay with the gym they show.
 TEST_F(Profile, AFailedGymSwitchTellsWhatIsKnownOfIt) {
     signInAs(kAdminEmail);
-    const struct {
-        const char* name;
-        FirestoreError::Code code;
-        bool landed;
-        QString notice;
-    } cases[] = {
-        {"store unreachable", FirestoreError::Code::Unavailable, false,
+    const FailedCommit cases[] = {
+        {"store unreachable", FirestoreError(FirestoreError::Code::Unavailable, "no answer"), false,
          "Something went wrong / The service cannot be reached. Check your connection and try again."},
-        {"answer lost", FirestoreError::Code::MaybeSaved, true,
+        {"disk full", storeFaultError(StoreFault::diskFull), false,
+         "Something went wrong / " + storeFaultWords(StoreFault::diskFull)},
+        {"store read-only", storeFaultError(StoreFault::readOnly), false,
+         "Something went wrong / " + storeFaultWords(StoreFault::readOnly)},
+        {"store locked", storeFaultError(StoreFault::locked), false,
+         "Something went wrong / " + storeFaultWords(StoreFault::locked)},
+        {"answer lost", FirestoreError(FirestoreError::Code::MaybeSaved, "no answer"), true,
          "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock::advance(10000);  // the last notice goes
         settle();
-        commits->failWith(c.code, c.landed);
+        commits->failWith(c.error, c.landed);
         await(profile().changeGymEvent("North"));
         commits->heal();
         EXPECT_TRUE(noticeShown(c.notice)) << shownNotice().toStdString();

@@ -10,12 +10,17 @@
 #include "app/components/text_fields/regular_text_field.h"
 #include "app/features/subscriptions/presentation/pages/add_or_edit_subscription_page.h"
 #include "app/features/subscriptions/presentation/pages/subscription_form_rules.h"
+#include "app/components/snack_bar/custom_snack_bar.h"
+#include "app/components/snack_bar/toast_widget.h"
 #include "platform/navigation/overlay.h"
 #include "tests/app/features/subscriptions/subscriptions_fixture.h"
+#include "tests/support/failing_commits.h"
+#include "tests/support/store_faults.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,6 +73,7 @@ protected:
         host.resize(1200, 900);
         host.show();
         Overlay::setRoot(overlay);
+        CustomSnackBar::instance().init(&host);
     }
     void TearDown() override {
         Overlay::setRoot(nullptr);
@@ -86,6 +92,11 @@ protected:
     // Lets a started write finish.
     void settleWrites() {
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+    // The notice on show ("title / message"), or the empty text.
+    QString shownNotice() const {
+        auto* toast = qobject_cast<ToastWidget*>(CustomSnackBar::instance().toastService().current());
+        return toast ? toast->title() + " / " + toast->message() : QString();
     }
     ValueMap only(const ValueArray& types) {
         EXPECT_EQ(types.size(), 1u);
@@ -145,7 +156,60 @@ TEST_F(EditorTest, AddModeWithEverySectionOffWritesNullsAndClosesTheDialog) {
         if (key == "title" || key == "price" || key == "subscriptionCode") continue;
         EXPECT_TRUE(value.isNull()) << key.toStdString();
     }
+    static const QRegularExpression uuid4(
+        QRegularExpression::anchoredPattern("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+    const QString code = entry.find("subscriptionCode")->toString();
+    EXPECT_TRUE(uuid4.match(code).hasMatch()) << code.toStdString();
     EXPECT_TRUE(waitUntil([&] { return !dialog.isOpen(); }));
+
+    // Each editor makes its own code.
+    auto* second = open();
+    type(second, "title-subscription", "Basic");
+    type(second, "price-subscription", "100 RON");
+    save(second);
+    ASSERT_TRUE(waitUntil([&] { return storedTypes().size() == 2; }));
+    EXPECT_NE(storedTypes().at(1).toMap().find("subscriptionCode")->toString(), code);
+}
+
+// A create that failed is told as the other writes tell it (one whose answer was lost may have been
+// saved), and the editor stays open with its values; saving again from it writes the same type under
+// the same code, with the values of the last save, never a second type.
+TEST_F(EditorTest, AFailedCreateIsToldAndSavingAgainWritesTheSameType) {
+    const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+    Firestore::setDefault(failing);
+    const QString notSaved = "Error / The subscription type could not be saved. ";
+    const FailedCommit cases[] = {
+        {"answer lost", FirestoreError(FirestoreError::Code::MaybeSaved, "no answer"), true,
+         "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again."},
+        {"store unreachable", FirestoreError(FirestoreError::Code::Unavailable, "no answer"), false,
+         notSaved + "The service cannot be reached. Check your connection and try again."},
+        {"disk full", storeFaultError(StoreFault::diskFull), false, notSaved + storeFaultWords(StoreFault::diskFull)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 20; ++i) {  // the last case's notice goes
+            clock::advance(1000);
+            QCoreApplication::processEvents();
+        }
+        setTypes({});
+        auto* page = open();
+        type(page, "title-subscription", "Basic");
+        type(page, "price-subscription", "100 RON");
+        failing->failWith(c.error, c.landed);
+        save(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->isWriting(); }));
+        failing->heal();
+        EXPECT_EQ(shownNotice(), c.notice);
+        EXPECT_TRUE(dialog.isOpen());
+        EXPECT_EQ(storedTypes().size(), c.landed ? 1u : 0u);
+
+        type(page, "price-subscription", "120 RON");
+        save(page);
+        ASSERT_TRUE(waitUntil([&] { return !dialog.isOpen(); }));
+        const ValueMap entry = only(storedTypes());
+        EXPECT_EQ(*entry.find("title"), Value("Basic"));
+        EXPECT_EQ(*entry.find("price"), Value("120 RON"));
+    }
 }
 
 TEST_F(EditorTest, ADoublePressCreatesOneType) {

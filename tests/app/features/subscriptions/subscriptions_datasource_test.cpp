@@ -1,8 +1,6 @@
 // The three writes of a gym's subscription types against the embedded store.
 #include "tests/app/features/subscriptions/subscriptions_fixture.h"
 
-#include <QRegularExpression>
-
 using namespace palvo;
 using namespace palvo::test;
 
@@ -51,8 +49,8 @@ TEST_F(SubscriptionsDatasourceTest, CreateStoresAllKeysInOrderWithTheirKinds) {
     SubscriptionTypeValues bare;
     bare.title = "Basic";
     bare.price = "100 RON";
-    await(subscriptions().createNewSubscriptionApi(kGym, bare));
-    await(subscriptions().createNewSubscriptionApi(kGym, everything()));
+    EXPECT_TRUE(await(subscriptions().createNewSubscriptionApi(kGym, "c-1", bare)));
+    EXPECT_TRUE(await(subscriptions().createNewSubscriptionApi(kGym, "c-2", everything())));
 
     const ValueArray types = storedTypes();
     ASSERT_EQ(types.size(), 2u);
@@ -69,24 +67,35 @@ TEST_F(SubscriptionsDatasourceTest, CreateStoresAllKeysInOrderWithTheirKinds) {
     for (const char* flag : {"requirePartner", "requireChild", "disableGeneralAccess", "isSubscriptionOnlyForThisGym",
                              "hasRecurringPayment"})
         EXPECT_EQ(*on.find(flag), Value(true)) << flag;
-
-    static const QRegularExpression uuid4(
-        QRegularExpression::anchoredPattern("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
-    EXPECT_TRUE(uuid4.match(codeOf(types[0])).hasMatch()) << codeOf(types[0]).toStdString();
-    EXPECT_NE(codeOf(types[0]), codeOf(types[1]));
+    EXPECT_EQ(codeOf(types[0]), "c-1");
+    EXPECT_EQ(codeOf(types[1]), "c-2");
 }
 
-TEST_F(SubscriptionsDatasourceTest, SameValuesTwiceGiveTwoTypes) {
-    await(subscriptions().createNewSubscriptionApi(kGym, everything()));
-    await(subscriptions().createNewSubscriptionApi(kGym, everything()));
+TEST_F(SubscriptionsDatasourceTest, SameValuesUnderTwoCodesGiveTwoTypes) {
+    await(subscriptions().createNewSubscriptionApi(kGym, "c-1", everything()));
+    await(subscriptions().createNewSubscriptionApi(kGym, "c-2", everything()));
     const ValueArray types = storedTypes();
     ASSERT_EQ(types.size(), 2u);
     EXPECT_NE(codeOf(types[0]), codeOf(types[1]));
 }
 
+// A create saved again under its code (after an answer that was lost) writes the same type in its place,
+// with the values of the last save and the keys it had, whatever else the gym sells.
+TEST_F(SubscriptionsDatasourceTest, ACreateSavedAgainUnderItsCodeWritesTheSameType) {
+    setTypes({storedType("c-0", "Other")});
+    SubscriptionTypeValues first = everything();
+    first.price = "200 RON";
+    EXPECT_TRUE(await(subscriptions().createNewSubscriptionApi(kGym, "c-1", first)));
+    setTypes({storedType("c-0", "Other"), storedTypes().at(1), storedType("c-2", "Added elsewhere")});
+    EXPECT_TRUE(await(subscriptions().createNewSubscriptionApi(kGym, "c-1", everything())));
+    EXPECT_TRUE(await(subscriptions().createNewSubscriptionApi(kGym, "c-1", everything())));
+    EXPECT_EQ(storedTypes(), (ValueArray{storedType("c-0", "Other"), newSubscriptionTypeEntry("c-1", everything()),
+                                         storedType("c-2", "Added elsewhere")}));
+}
+
 TEST_F(SubscriptionsDatasourceTest, CreateForAMissingGymFailsAndCreatesNoDocument) {
-    EXPECT_ANY_THROW(await(subscriptions().createNewSubscriptionApi("Nowhere", everything())));
-    EXPECT_ANY_THROW(await(subscriptions().createNewSubscriptionApi("a/b", everything())));
+    EXPECT_FALSE(await(subscriptions().createNewSubscriptionApi("Nowhere", "c-1", everything())));
+    EXPECT_FALSE(await(subscriptions().createNewSubscriptionApi("a/b", "c-1", everything())));
     EXPECT_FALSE(await(Firestore::instance().doc("gyms/Nowhere").get()).exists());
 }
 
@@ -152,9 +161,9 @@ TEST_F(SubscriptionsDatasourceTest, WritesKeepChangesTheDashboardHasNotSeen) {
     EXPECT_EQ(types[1], Value(storedType("c-3", "Added elsewhere")));
 }
 
-// A failure of the write comes back to the caller for a create only.
-TEST_F(SubscriptionsDatasourceTest, FailuresReachOnlyTheCreatesCaller) {
+// A failed write comes back to the caller as false, never as an error.
+TEST_F(SubscriptionsDatasourceTest, NoFailureReachesTheCallerAsAnError) {
     EXPECT_NO_THROW(EXPECT_FALSE(await(subscriptions().editSubscription("", "c-1", everything()))));
     EXPECT_NO_THROW(EXPECT_FALSE(await(subscriptions().removeSubscriptionFromGym("", "c-1"))));
-    EXPECT_ANY_THROW(await(subscriptions().createNewSubscriptionApi("", everything())));
+    EXPECT_NO_THROW(EXPECT_FALSE(await(subscriptions().createNewSubscriptionApi("", "c-1", everything()))));
 }

@@ -1100,7 +1100,7 @@ bool destroyedAtOnce(std::unique_ptr<cloud::ListenStream>& stream, const std::fu
         stream.reset();
         done = true;
     });
-    const bool atOnce = waitUntil([&] { return bool(done); }, 10000);
+    const bool atOnce = waitUntil([&] { return bool(done); });
     if (!atOnce) unblock();
     destroyer.join();
     return atOnce;

@@ -60,11 +60,8 @@ protected:
     QString project;
 };
 
-// What a watch is for: another desk's write reaches this one without it asking. The waits only tell
-// a watch that hears nothing from a slow machine: the first snapshot of an emulator that has just
-// started can take many seconds on a loaded one.
+// What a watch is for: another desk's write reaches this one without it asking.
 TEST_F(CloudOnEmulator, AWatchHearsAnotherClientsWritesAndDeletes) {
-    constexpr int kHears = 60000;
     auto here = client(), there = client();
     std::mutex m;
     std::vector<WatchEvent> events;
@@ -76,11 +73,11 @@ TEST_F(CloudOnEmulator, AWatchHearsAnotherClientsWritesAndDeletes) {
         std::lock_guard lock(m);
         return events.size();
     };
-    ASSERT_TRUE(waitUntil([&] { return count() == 1; }, kHears));
+    ASSERT_TRUE(waitUntil([&] { return count() == 1; }));
     there->commit({Write{.kind = Write::Kind::Set, .path = "members/m1", .data = ValueMap{{"name", "Ana"}}}});
-    ASSERT_TRUE(waitUntil([&] { return count() == 2; }, kHears));
+    ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
     there->commit({Write{.kind = Write::Kind::Delete, .path = "members/m1"}});
-    ASSERT_TRUE(waitUntil([&] { return count() == 3; }, kHears));
+    ASSERT_TRUE(waitUntil([&] { return count() == 3; }));
     here->unwatch(id);
     std::lock_guard lock(m);
     EXPECT_TRUE(events[0].reset && events[0].documents.empty());

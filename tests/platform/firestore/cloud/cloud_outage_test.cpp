@@ -59,17 +59,17 @@ TEST_F(CloudOutage, AFrozenDatabaseReachesTheWatchesAndTheyRecoverWhenItWakes) {
     writer->commit({set("gyms/a", 1)});
     WatchRecorder shown;
     listener->watch(WatchTarget{.query = QuerySpec{.collectionPath = "gyms"}}, shown.handler());
-    ASSERT_TRUE(waitUntil([&] { return shown.shown().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return shown.shown().size() == 1; }));
 
     // A console in use: one left alone hears of the hang only within about a minute.
     listener->noteUserActivity();
     emulator->freeze();
-    ASSERT_TRUE(waitUntil([&] { return shown.unavailable(); }, 30000)) << "the watch heard nothing of the frozen database";
+    ASSERT_TRUE(waitUntil([&] { return shown.unavailable(); })) << "the watch heard nothing of the frozen database";
     std::this_thread::sleep_for(2s);
     emulator->thaw();
-    ASSERT_TRUE(waitUntil([&] { return !shown.unavailable(); }, 30000)) << "the watch was not brought up to date";
+    ASSERT_TRUE(waitUntil([&] { return !shown.unavailable(); })) << "the watch was not brought up to date";
     writer->commit({set("gyms/b", 2)});
-    EXPECT_TRUE(waitUntil([&] { return shown.shown() == std::map<QString, std::int64_t>{{"gyms/a", 1}, {"gyms/b", 2}}; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return shown.shown() == std::map<QString, std::int64_t>{{"gyms/a", 1}, {"gyms/b", 2}}; }));
 }
 
 TEST_F(CloudOutage, AfterTheDatabaseIsKilledAndStartedAgainTheWatchShowsWhatItHolds) {
@@ -77,11 +77,11 @@ TEST_F(CloudOutage, AfterTheDatabaseIsKilledAndStartedAgainTheWatchShowsWhatItHo
     writer->commit({set("gyms/a", 1)});
     WatchRecorder shown;
     listener->watch(WatchTarget{.query = QuerySpec{.collectionPath = "gyms"}}, shown.handler());
-    ASSERT_TRUE(waitUntil([&] { return shown.shown().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return shown.shown().size() == 1; }));
 
     ASSERT_EQ(emulator->restart(), QString());  // with nothing stored
     writer->commit({set("gyms/c", 3)});
-    EXPECT_TRUE(waitUntil([&] { return shown.shown() == std::map<QString, std::int64_t>{{"gyms/c", 3}}; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return shown.shown() == std::map<QString, std::int64_t>{{"gyms/c", 3}}; }));
     EXPECT_FALSE(shown.unavailable());
 }
 

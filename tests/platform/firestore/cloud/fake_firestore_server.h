@@ -5,6 +5,7 @@
 // headers, like the back end's own interface.
 
 #include "google/firestore/v1/firestore.pb.h"
+#include "tests/support/test_support.h"
 
 #include <QString>
 #include <chrono>
@@ -36,7 +37,7 @@ public:
         bool open = true;
     };
     // Waits until stream `index` exists and holds `requests` requests; false after `timeout`.
-    bool waitForStream(int index, std::size_t requests, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool waitForStream(int index, std::size_t requests, std::chrono::milliseconds timeout = std::chrono::milliseconds(test::kStuckAfterMs));
     Stream stream(int index) const;
     int streamCount() const;
     // Sends on the newest open stream.

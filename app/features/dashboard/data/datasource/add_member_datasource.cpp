@@ -131,8 +131,9 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
         try {
             co_await enrolInTransaction(enrolment);
         } catch (const palvo::FirestoreError& error) {
-            // An enrolment that may have been saved, or never reached the database, says nothing of the account.
-            if (palvo::writeOutcomeOf(error) != palvo::WriteOutcome::notSaved) throw;
+            // An enrolment that may have been saved, never reached the database or that the store could
+            // not write says nothing of the account.
+            if (!palvo::failedWriteOf(error).isUnexplainedRefusal()) throw;
             throw EnrolmentStop(EnrolmentStop::Kind::accountMissing, error.what());
         }
         showLogsInfo(QStringLiteral("Saved member ") + email);
@@ -156,7 +157,7 @@ QCoro::Task<void> AddMemberDatasource::addMemberToGym(QString gymName, QString e
         showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Error ") + QString::fromUtf8(error.what()));
-        palvo::raiseWriteFailure(palvo::writeOutcomeOf(error), &AppLocalizations::error_text,
+        palvo::raiseWriteFailure(palvo::failedWriteOf(error), &AppLocalizations::error_text,
                                  &AppLocalizations::something_went_wrong);
     }
 }

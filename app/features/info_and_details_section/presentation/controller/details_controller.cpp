@@ -74,16 +74,16 @@ QCoro::Task<bool> DetailsController::storeNewInfoInGym(QString content, QString 
     if (!ensureCanAddInfo()) co_return false;
     QPointer<DetailsController> self(this);
     std::optional<QList<palvo::ValueMap>> stored;
-    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
+    palvo::FailedWrite failed;
     try {
         stored = co_await repository_->storeNewInfoInGym(content, gymId(), infoType, title);
     } catch (const std::exception& error) {
-        outcome = palvo::writeOutcomeOf(error);
+        failed = palvo::failedWriteOf(error);
     }
     if (!self) co_return stored.has_value();
     if (!stored) {
-        palvo::raiseWriteFailure(outcome, pick("The gym information could not be saved.",
-                                               "Informațiile despre sală nu au putut fi salvate."));
+        palvo::raiseWriteFailure(failed, pick("The gym information could not be saved.",
+                                              "Informațiile despre sală nu au putut fi salvate."));
         co_return false;
     }
     state_->entries.assign(toVector(*stored));
@@ -96,16 +96,16 @@ QCoro::Task<bool> DetailsController::editInfoInGym(QString infoType, QString old
     const palvo::ValueMap oldEntry = DetailsDatasource::infoEntry(oldContent, infoType, oldTitle);
     const palvo::ValueMap newEntry = DetailsDatasource::infoEntry(newContent, infoType, newTitle);
     std::optional<QList<palvo::ValueMap>> stored;
-    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
+    palvo::FailedWrite failed;
     try {
         stored = co_await repository_->editInfoInGym(oldEntry, newEntry, gymId());
     } catch (const std::exception& error) {
-        outcome = palvo::writeOutcomeOf(error);
+        failed = palvo::failedWriteOf(error);
     }
     if (!self) co_return stored.has_value();
     if (!stored) {
-        palvo::raiseWriteFailure(outcome, pick("The gym information could not be saved.",
-                                               "Informațiile despre sală nu au putut fi salvate."));
+        palvo::raiseWriteFailure(failed, pick("The gym information could not be saved.",
+                                              "Informațiile despre sală nu au putut fi salvate."));
         co_return false;
     }
     state_->entries.assign(toVector(*stored));
@@ -115,19 +115,19 @@ QCoro::Task<bool> DetailsController::editInfoInGym(QString infoType, QString old
 QCoro::Task<void> DetailsController::removeInfoFromGym(QString content, QString infoType, QString title) {
     QPointer<DetailsController> self(this);
     std::optional<QList<palvo::ValueMap>> stored;
-    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
+    palvo::FailedWrite failed;
     try {
         stored = co_await repository_->removeInfoFromGym(content, gymId(), infoType, title);
     } catch (const std::exception& error) {
-        outcome = palvo::writeOutcomeOf(error);
+        failed = palvo::failedWriteOf(error);
     }
     if (!self) co_return;
     if (stored) {
         state_->entries.assign(toVector(*stored));
         co_return;
     }
-    palvo::raiseWriteFailure(outcome, pick("The gym information could not be deleted.",
-                                           "Informațiile despre sală nu au putut fi șterse."));
+    palvo::raiseWriteFailure(failed, pick("The gym information could not be deleted.",
+                                          "Informațiile despre sală nu au putut fi șterse."));
     palvo::ReadTracker untracked;
     state_->entries.assign(toVector(dashboard_.state().gym.value().details.value_or(QList<palvo::ValueMap>())));
 }

@@ -66,8 +66,9 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         try {
             co_await removeInTransaction(users_.doc(uid), names, removed);
         } catch (const palvo::FirestoreError& error) {
-            // A removal that may have been saved, or never reached the database, says nothing of the account.
-            if (palvo::writeOutcomeOf(error) != palvo::WriteOutcome::notSaved) throw;
+            // A removal that may have been saved, never reached the database or that the store could not
+            // write says nothing of the account.
+            if (!palvo::failedWriteOf(error).isUnexplainedRefusal()) throw;
             throw AccountError(error.what());
         }
         if (removed == 0) {
@@ -85,7 +86,7 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
                            &palvo::AppLocalizations::account_not_found);
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Delete member: ") + QString::fromUtf8(error.what()));
-        palvo::raiseWriteFailure(palvo::writeOutcomeOf(error), &palvo::AppLocalizations::error_text,
+        palvo::raiseWriteFailure(palvo::failedWriteOf(error), &palvo::AppLocalizations::error_text,
                                  &palvo::AppLocalizations::something_went_wrong);
     }
 }

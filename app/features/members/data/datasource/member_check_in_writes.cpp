@@ -134,7 +134,7 @@ QCoro::Task<bool> MemberCheckInWrites::callCheckInUser(RegularUserModel user, QS
         co_return false;
     } catch (const std::exception& e) {
         showLogsError(QStringLiteral("Error while check in user \n ") + QString::fromUtf8(e.what()) + " \n UID: " + uid);
-        raiseWriteFailure(writeOutcomeOf(e), &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
+        raiseWriteFailure(failedWriteOf(e), &AppLocalizations::error_text, &AppLocalizations::something_went_wrong);
         co_return false;
     }
 }
@@ -159,7 +159,7 @@ QCoro::Task<std::pair<std::int64_t, QList<ValueMap>>> MemberCheckInWrites::chang
         co_return std::pair{newCount, maps};
     } catch (const std::exception& e) {
         showLogsError(QStringLiteral("Error while changing user sessions: ") + QString::fromUtf8(e.what()));
-        raiseWriteFailure(writeOutcomeOf(e), &AppLocalizations::something_went_wrong,
+        raiseWriteFailure(failedWriteOf(e), &AppLocalizations::something_went_wrong,
                           &AppLocalizations::error_updating_sessions);
         co_return std::pair{currentCount, entries};
     }

@@ -67,7 +67,7 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     QPointer<SelectedMemberController> self(this);
     bool recorded = false;
     QString refusal;  // the service's own words for why, when it gave them (a full disk, say)
-    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
+    palvo::FailedWrite failed;
     try {
         const palvo::ValueMap reply = co_await _updatePaymentRepository->updatePayment(payment);
         if (!self) co_return;
@@ -87,18 +87,18 @@ QCoro::Task<void> SelectedMemberController::onUpdatePaymentEvent(bool isOnlyForT
     } catch (const std::exception& error) {
         showLogsError(QStringLiteral("Error while recording the payment: ") + QString::fromUtf8(error.what()));
         if (!self) co_return;
-        outcome = palvo::writeOutcomeOf(error);
+        failed = palvo::failedWriteOf(error);
     }
     state_->isUpdatingPayment.set(false);
     if (!recorded) {
         // The panel stays open with the choice made, so the administrator can try again, or check
         // first when the payment may have been saved.
         const palvo::AppLocalizations& t = palvo::appLocalizations();
-        if (outcome == palvo::WriteOutcome::notSaved && !refusal.isEmpty())
-            palvo::raiseWriteFailure(outcome, t.error_text(), refusal);
+        if (failed.outcome == palvo::WriteOutcome::notSaved && !refusal.isEmpty())
+            palvo::raiseWriteFailure(failed, t.error_text(), refusal);
         else
-            palvo::raiseWriteFailure(outcome, t.pick(QStringLiteral("The payment could not be recorded."),
-                                                     QStringLiteral("Plata nu a putut fi înregistrată.")));
+            palvo::raiseWriteFailure(failed, t.pick(QStringLiteral("The payment could not be recorded."),
+                                                    QStringLiteral("Plata nu a putut fi înregistrată.")));
         co_return;
     }
     state_->isExtendPayment.set(false);

@@ -29,12 +29,12 @@ bool NewsFeedController::ensureAllowed() const {
 
 QCoro::Task<bool> NewsFeedController::finishWrite(QPointer<NewsFeedController> self, QCoro::Task<void> write, Write kind) {
     bool written = false;
-    palvo::WriteOutcome outcome = palvo::WriteOutcome::notSaved;
+    palvo::FailedWrite failed;
     try {
         co_await std::move(write);
         written = true;
     } catch (const std::exception& error) {
-        outcome = palvo::writeOutcomeOf(error);
+        failed = palvo::failedWriteOf(error);
     }
     if (self) self->state_->isSaving.set(false);
     if (written) co_return true;
@@ -44,7 +44,7 @@ QCoro::Task<bool> NewsFeedController::finishWrite(QPointer<NewsFeedController> s
     case Write::edit: message = pick("The post could not be edited.", "Postarea nu a putut fi editată."); break;
     case Write::remove: message = pick("The post could not be deleted.", "Postarea nu a putut fi ștearsă."); break;
     }
-    palvo::raiseWriteFailure(outcome, message);
+    palvo::raiseWriteFailure(failed, message);
     co_return false;
 }
 

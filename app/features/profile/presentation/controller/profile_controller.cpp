@@ -141,11 +141,11 @@ QCoro::Task<void> ProfileController::changeGymEvent(QString gymName) {
     const QString adminId = user_.admin.value().user_ID.value_or(QString());
     QPointer<ProfileController> self(this);
     std::shared_ptr<ProfileRepository> repository = repository_;
-    std::optional<palvo::WriteOutcome> failure;
+    std::optional<palvo::FailedWrite> failure;
     try {
         co_await repository->changeGymApi(gymName, adminId);
     } catch (const std::exception& error) {
-        failure = palvo::writeOutcomeOf(error);
+        failure = palvo::failedWriteOf(error);
     }
     if (!self) co_return;
     if (failure) {

@@ -1,11 +1,12 @@
 #include "app/features/subscriptions/data/datasource/subscriptions_datasource.h"
 
+#include "app/core/common_datasources/notice.h"
 #include "app/core/environment_manager/environment_manager.h"
 #include "platform/async/async.h"
-#include "platform/firestore/field_value.h"
 #include "platform/firestore/transaction.h"
 
-#include <QUuid>
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using palvo::DocumentReference;
@@ -38,22 +39,15 @@ std::runtime_error noEntryWith(const QString& code) {
     return std::runtime_error(("no subscription type has the code \"" + code + "\"").toStdString());
 }
 
-QCoro::Task<void> rewriteEntry(DocumentReference gym, QString code, SubscriptionTypeValues values) {
-    co_await palvo::Firestore::instance().runTransaction([&](Transaction& t) -> QCoro::Task<void> {
-        ValueArray entries = co_await readEntries(t, gym);
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const Value& e) { return hasCode(e, code); });
-        if (it == entries.end()) throw noEntryWith(code);
-        applySubscriptionTypeValues(it->toMap(), code, values);
-        palvo::WriteData data{{"subscriptionTypes", Value(std::move(entries))}};
-        t.update(gym, std::move(data));
-    });
+ValueArray::iterator entryWith(ValueArray& entries, const QString& code) {
+    return std::find_if(entries.begin(), entries.end(), [&](const Value& e) { return hasCode(e, code); });
 }
 
-QCoro::Task<void> dropEntries(DocumentReference gym, QString code) {
+// Reads the gym's entries, lets `change` change them and writes them back, in one transaction.
+QCoro::Task<void> changeEntries(DocumentReference gym, std::function<void(ValueArray&)> change) {
     co_await palvo::Firestore::instance().runTransaction([&](Transaction& t) -> QCoro::Task<void> {
         ValueArray entries = co_await readEntries(t, gym);
-        const auto removed = std::erase_if(entries, [&](const Value& e) { return hasCode(e, code); });
-        if (removed == 0) throw noEntryWith(code);
+        change(entries);
         palvo::WriteData data{{"subscriptionTypes", Value(std::move(entries))}};
         t.update(gym, std::move(data));
     });
@@ -63,24 +57,38 @@ QCoro::Task<void> dropEntries(DocumentReference gym, QString code) {
 
 SubscriptionsDatasource::SubscriptionsDatasource() : gymsCollection_(EnvironmentManager::instance().getGymsCollection()) {}
 
-QCoro::Task<void> SubscriptionsDatasource::createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) {
+QCoro::Task<bool> SubscriptionsDatasource::createNewSubscriptionApi(QString gymName, QString subscriptionCode,
+                                                                    SubscriptionTypeValues values) {
     try {
-        const DocumentReference gym = gymsCollection_.doc(gymName);
-        const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        palvo::WriteData data{
-            {"subscriptionTypes", palvo::FieldValue::arrayUnion(ValueArray{newSubscriptionTypeEntry(code, values)})}};
-        co_await gym.update(std::move(data));
+        co_await changeEntries(gymsCollection_.doc(gymName), [&](ValueArray& entries) {
+            const auto it = entryWith(entries, subscriptionCode);
+            if (it == entries.end()) entries.push_back(newSubscriptionTypeEntry(subscriptionCode, values));
+            else applySubscriptionTypeValues(it->toMap(), subscriptionCode, values);
+        });
         showLogsInfo("Create new subscription type successfully -- " + gymName);
-    } catch (...) {
+        co_return true;
+    } catch (const std::exception& error) {
         showLogsError(failure(QStringLiteral("Failed to write new subscription type "), std::current_exception()));
-        throw;
+        try {
+            const palvo::AppLocalizations& t = palvo::appLocalizations();
+            palvo::raiseWriteFailure(palvo::failedWriteOf(error),
+                                     t.pick(QStringLiteral("The subscription type could not be saved."),
+                                            QStringLiteral("Tipul de abonament nu a putut fi salvat.")));
+        } catch (const std::exception&) {
+            // No texts registered: the log line stays.
+        }
+        co_return false;
     }
 }
 
 QCoro::Task<bool> SubscriptionsDatasource::editSubscription(QString gymName, QString subscriptionCode,
                                                             SubscriptionTypeValues values) {
     try {
-        co_await rewriteEntry(gymsCollection_.doc(gymName), std::move(subscriptionCode), std::move(values));
+        co_await changeEntries(gymsCollection_.doc(gymName), [&](ValueArray& entries) {
+            const auto it = entryWith(entries, subscriptionCode);
+            if (it == entries.end()) throw noEntryWith(subscriptionCode);
+            applySubscriptionTypeValues(it->toMap(), subscriptionCode, values);
+        });
         showLogsInfo("Edited subscription successfully! -- " + gymName);
         co_return true;
     } catch (...) {
@@ -91,7 +99,10 @@ QCoro::Task<bool> SubscriptionsDatasource::editSubscription(QString gymName, QSt
 
 QCoro::Task<bool> SubscriptionsDatasource::removeSubscriptionFromGym(QString gymName, QString subscriptionCode) {
     try {
-        co_await dropEntries(gymsCollection_.doc(gymName), std::move(subscriptionCode));
+        co_await changeEntries(gymsCollection_.doc(gymName), [&](ValueArray& entries) {
+            if (std::erase_if(entries, [&](const Value& e) { return hasCode(e, subscriptionCode); }) == 0)
+                throw noEntryWith(subscriptionCode);
+        });
         showLogsInfo("Removed subscription successfully! -- " + gymName);
         co_return true;
     } catch (...) {

@@ -7,16 +7,17 @@
 #include <QCoroTask>
 #include <QString>
 
-// Writes the gym's subscription types. Each outcome is logged; none shows a notice. Edit and delete
-// read and write the array in one transaction, so a change another console made meanwhile is kept.
-// None of the writes creates a gym document that does not exist.
+// Writes the gym's subscription types. Each outcome is logged; only a failed create shows a notice.
+// Every write reads and writes the array in one transaction, so a change another console made meanwhile
+// is kept. None of the writes creates a gym document that does not exist.
 class SubscriptionsDatasource : private LoggerMixin {
 public:
     SubscriptionsDatasource();
 
-    // Appends the entry (array union) with a new random version-4 UUID as its code. Failures are
-    // logged and rethrown.
-    QCoro::Task<void> createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values);
+    // Appends the type under its code, made once by its editor, or sets the 22 keys of the entry that
+    // already has the code: saving again after an answer was lost writes the same type, not a second one.
+    // False (logged, and told as what is known of it: it may have been saved) when the write failed.
+    QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
     // Sets the 22 keys of the first entry whose `subscriptionCode` is the code, keeping its place and
     // its other keys. False (logged, nothing written) when no entry has the code or the write failed.
     QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);

@@ -5,8 +5,10 @@
 SubscriptionsRepositoryImpl::SubscriptionsRepositoryImpl(std::shared_ptr<SubscriptionsDatasource> datasource)
     : _subscriptionsDatasource(std::move(datasource)) {}
 
-QCoro::Task<void> SubscriptionsRepositoryImpl::createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) {
-    return _subscriptionsDatasource->createNewSubscriptionApi(std::move(gymName), std::move(values));
+QCoro::Task<bool> SubscriptionsRepositoryImpl::createNewSubscriptionApi(QString gymName, QString subscriptionCode,
+                                                                        SubscriptionTypeValues values) {
+    return _subscriptionsDatasource->createNewSubscriptionApi(std::move(gymName), std::move(subscriptionCode),
+                                                              std::move(values));
 }
 
 QCoro::Task<bool> SubscriptionsRepositoryImpl::editSubscription(QString gymName, QString subscriptionCode,

@@ -10,7 +10,8 @@ class SubscriptionsRepositoryImpl final : public SubscriptionsRepository {
 public:
     explicit SubscriptionsRepositoryImpl(std::shared_ptr<SubscriptionsDatasource> datasource);
 
-    QCoro::Task<void> createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) override;
+    QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode,
+                                               SubscriptionTypeValues values) override;
     QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values) override;
     QCoro::Task<bool> removeSubscriptionFromGym(QString gymName, QString subscriptionCode) override;
 

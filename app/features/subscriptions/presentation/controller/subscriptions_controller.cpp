@@ -26,9 +26,11 @@ void SubscriptionsController::onResetFormEvent() {
 }
 
 // The repository is held in a local, so a write runs to its end even when the controller goes meanwhile.
-QCoro::Task<void> SubscriptionsController::createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values) {
+QCoro::Task<bool> SubscriptionsController::createNewSubscriptionApi(QString gymName, QString subscriptionCode,
+                                                                    SubscriptionTypeValues values) {
     const auto repository = _subscriptionsRepository;
-    co_await repository->createNewSubscriptionApi(std::move(gymName), std::move(values));
+    co_return co_await repository->createNewSubscriptionApi(std::move(gymName), std::move(subscriptionCode),
+                                                            std::move(values));
 }
 
 QCoro::Task<bool> SubscriptionsController::editSubscription(QString gymName, QString subscriptionCode,

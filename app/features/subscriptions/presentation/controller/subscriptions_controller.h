@@ -23,8 +23,9 @@ public:
     // Every check box and section off, every chosen period empty.
     void onResetFormEvent();
 
-    // A failure reaches the caller.
-    QCoro::Task<void> createNewSubscriptionApi(QString gymName, SubscriptionTypeValues values);
+    // True when the type was written under its code (made once by its editor); a failure is told to the
+    // user, never thrown.
+    QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
     // True when the type was changed; a failure is logged, never thrown.
     QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
     // True when the type was removed; a failure is logged, never thrown.

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QUuid>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,6 +118,7 @@ AddOrEditSubscriptionPage::AddOrEditSubscriptionPage(bool isEdit, QString gymNam
       isEdit_(isEdit),
       gymName_(std::move(gymName)),
       initial_(std::move(inputs)),
+      code_(isEdit_ ? initial_.subscriptionCode.value_or(QString()) : QUuid::createUuid().toString(QUuid::WithoutBraces)),
       controller_(palvo::controllers().find<SubscriptionsController>()) {
     const auto& dropDowns = palvo::DropDownController::instance();
     periodNames_ = dropDowns.getOnlyDropDownTexts();
@@ -412,8 +414,7 @@ void AddOrEditSubscriptionPage::onSavePressed() {
     }
     if (!validateShownFields()) return;
     writing_ = true;
-    palvo::runDetached(save(this, &controller_, isEdit_, gymName_, initial_.subscriptionCode.value_or(QString()),
-                            formValues()),
+    palvo::runDetached(save(this, &controller_, isEdit_, gymName_, code_, formValues()),
                        QStringLiteral("saveSubscriptionType"));
 }
 
@@ -421,16 +422,11 @@ QCoro::Task<void> AddOrEditSubscriptionPage::save(QPointer<AddOrEditSubscription
                                                   QPointer<SubscriptionsController> controller, bool isEdit,
                                                   QString gymName, QString code, SubscriptionTypeValues values) {
     // After a write that landed the page only closes: a press that slips in meanwhile writes nothing.
-    // A failed write lets the user try again.
+    // A failed write lets the user try again, with the same code.
     if (!controller) co_return;
-    bool written = true;
-    try {
-        if (isEdit) written = co_await controller->editSubscription(std::move(gymName), std::move(code), std::move(values));
-        else co_await controller->createNewSubscriptionApi(std::move(gymName), std::move(values));
-    } catch (...) {
-        if (page) page->writing_ = false;
-        throw;
-    }
+    bool written = false;
+    if (isEdit) written = co_await controller->editSubscription(std::move(gymName), std::move(code), std::move(values));
+    else written = co_await controller->createNewSubscriptionApi(std::move(gymName), std::move(code), std::move(values));
     if (!page) co_return;
     if (!written) page->writing_ = false;
     else palvo::PalvoDialogHandler::closeDialogOf(page);
@@ -439,7 +435,7 @@ QCoro::Task<void> AddOrEditSubscriptionPage::save(QPointer<AddOrEditSubscription
 void AddOrEditSubscriptionPage::onDeletePressed() {
     palvo::Overlay* overlay = palvo::overlayFor(this);
     if (!overlay || confirmation_.isOpen()) return;
-    const QString code = initial_.subscriptionCode.value_or(QString());
+    const QString code = code_;
     palvo::TwoButtonsAlertOptions options;
     options.buttonTwoColor = palvo::colors::error;
     confirmation_ = overlay->showDialog(new palvo::SimpleAlertDialogWithTwoButtons(

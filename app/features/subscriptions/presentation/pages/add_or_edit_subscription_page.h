@@ -55,6 +55,9 @@ private:
     const bool isEdit_;
     const QString gymName_;
     SubscriptionTypeInputs initial_;
+    // The type's code: the stored one (empty when the entry has none), or in add mode a new one made
+    // when the editor opens, so that saving again after a lost answer writes the same type.
+    const QString code_;
     SubscriptionsController& controller_;
     QStringList periodNames_;
     QStringList monthEntries_;

@@ -4,11 +4,13 @@
 // killed and started again on its port (after its port refused connections for the seconds down). After each fault: the listener must come back and show what
 // the database holds, and every write must be acknowledged and stored, or failed and not stored, or
 // of unknown outcome (a transient failure: it may have been saved). Prints detection and recovery
-// times, median and worst.
+// times, median and worst, and every outage the listener heard while the database was up (from its
+// start, which a loaded machine makes slow, to the first fault, and after each return).
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
 #include "tests/platform/firestore/cloud/watch_recorder.h"
+#include "tests/support/load_sampler.h"
 
 #include <QCoreApplication>
 
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     const int restarts = argc > 2 ? std::atoi(argv[2]) : 20;
     const auto frozenFor = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 20);
     const auto downFor = std::chrono::seconds(argc > 4 ? std::atoi(argv[4]) : 0);
+    test::LoadSampler load;
     test::FirestoreEmulator emulator;
     emulator.SetUp();
     if (!emulator.running()) {
@@ -95,6 +98,9 @@ int main(int argc, char** argv) {
     });
 
     std::vector<double> freezeDetect, freezeRecover, restartDetect, restartRecover;
+    // From a fault's start to the listener's return: outages heard outside these were false.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> faults;
+    const auto benchStart = Clock::now();
     int stopped = 0, mismatched = 0, badWrites = 0, unknownWrites = 0, writesChecked = 0;
     Clock::time_point validFrom = Clock::now();  // acknowledged writes before it were lost with a killed emulator
 
@@ -138,7 +144,11 @@ int main(int argc, char** argv) {
         return true;
     };
 
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The first stream's first answer, slow on a loaded machine, is no outage: the listener is left
+    // alone past the longest a first answer may take before the first fault.
+    if (!waitFor([&] { return !listener.shown().empty(); }, std::chrono::seconds(120)))
+        std::printf("the listener showed nothing within 120 s of its start\n");
+    std::this_thread::sleep_for(std::chrono::seconds(25));
     for (int i = 1; i <= freezes; ++i) {
         listener.clearMarks();
         // A console in use hears of a hang within seconds; one left alone, within about a minute.
@@ -150,7 +160,9 @@ int main(int argc, char** argv) {
         else std::printf("freeze %d: the listener heard nothing while the database was frozen\n", i);
         const auto woken = Clock::now();
         emulator.thaw();
-        if (!comesBack(woken, freezeRecover, "freeze", i)) break;
+        const bool back = comesBack(woken, freezeRecover, "freeze", i);
+        faults.emplace_back(frozen, back ? *listener.cameBack() : Clock::now());
+        if (!back) break;
         std::this_thread::sleep_for(std::chrono::seconds(2));
         check("freeze", i);
         std::printf("freeze %d/%d done\n", i, freezes);
@@ -170,7 +182,11 @@ int main(int argc, char** argv) {
         waitFor([&] { return listener.heardOutage().has_value(); }, std::chrono::seconds(3));
         if (const auto heard = listener.heardOutage()) {
             restartDetect.push_back(seconds(*heard - killed));
-            if (!comesBack(ready, restartRecover, "restart", i)) break;
+            const bool back = comesBack(ready, restartRecover, "restart", i);
+            faults.emplace_back(killed, back ? *listener.cameBack() : Clock::now());
+            if (!back) break;
+        } else {
+            faults.emplace_back(killed, Clock::now());
         }
         std::this_thread::sleep_for(std::chrono::seconds(2));
         check("restart", i);
@@ -180,17 +196,25 @@ int main(int argc, char** argv) {
     stop = true;
     writer.join();
 
-    std::printf("\n%d freezes of %lld s, %d restarts after %lld s down\n", freezes, static_cast<long long>(frozenFor.count()), restarts,
-                static_cast<long long>(downFor.count()));
+    std::printf("\n%d freezes of %lld s, %d restarts after %lld s down; load average %s\n", freezes,
+                static_cast<long long>(frozenFor.count()), restarts, static_cast<long long>(downFor.count()), qPrintable(load.range()));
     report("freeze: outage heard after", freezeDetect);
     report("freeze: back, after waking", freezeRecover);
     report("restart: outage heard after kill", restartDetect);
     report("restart: back, after ready", restartRecover);
+    int falseOutages = 0;
+    for (const auto heard : listener.outages()) {
+        const bool inFault = std::any_of(faults.begin(), faults.end(), [&](const auto& f) { return heard >= f.first && heard <= f.second; });
+        if (inFault) continue;
+        ++falseOutages;
+        std::printf("outage heard %.2f s after the start, while the database was up\n", seconds(heard - benchStart));
+    }
+    std::printf("outages heard while the database was up: %d\n", falseOutages);
     std::printf("listeners that stopped: %d; final states unequal to the database: %d\n", stopped, mismatched);
     std::printf("writes checked: %d, outcome unknown: %d, broken promises: %d\n", writesChecked, unknownWrites, badWrites);
     reading.reset();
     writing.reset();
     checking.reset();
     emulator.TearDown();
-    return stopped == 0 && mismatched == 0 && badWrites == 0 ? 0 : 1;
+    return stopped == 0 && mismatched == 0 && badWrites == 0 && falseOutages == 0 ? 0 : 1;
 }

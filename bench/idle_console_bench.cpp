@@ -1,11 +1,15 @@
 // An idle console on a cloud deployment (`scripts/stack` with the programs of this build), run by hand:
-//   build/bench/idle_console_bench [minutes]   (default 10)
+//   build/bench/idle_console_bench [minutes] [restarts]   (default 10 0)
 // The real program signs in with the demo login and is left alone on the dashboard. Its database
 // connections pass through a proxy on loopback that counts the questions the Listen stream puts to the
 // database when it has been silent for a while (each names the probe document, which travels in plain
 // bytes to the emulator); each is a read the project pays for. Prints them per day, extrapolated from
-// the minutes measured, and the program's CPU time as a share of one core, by thread name, with the
-// machine's load beside it. With DISPLAY set, the program draws on that display; else offscreen.
+// the minutes measured, and the program's CPU time as a share of one core and its wake-ups a second
+// (voluntary and involuntary context switches), by thread name, with the machine's load beside it.
+// With restarts, the database is then restarted that many times as `kill -USR1`/`-USR2` of the stack
+// do, each time once the console shows the dashboard again (the time from the database answering to
+// the dashboard is printed), and the console is measured left alone once more: an outage leaves
+// nothing behind that wakes it. With DISPLAY set, the program draws on that display; else offscreen.
 // The program keeps its token in the Secret Service, so this benchmark runs itself again inside a
 // private D-Bus session with an unlocked keyring.
 
@@ -64,7 +68,8 @@ private:
 
 struct ThreadUse {
     long long ticks = 0;   // CPU time, in clock ticks
-    long long wakes = 0;   // voluntary context switches: the times it slept and was woken
+    long long wakes = 0;   // context switches: the times it slept and was woken, or was put aside
+    int threads = 0;
 };
 
 // What the threads of a process used, by the thread's name.
@@ -80,11 +85,13 @@ std::map<QString, ThreadUse> useByThread(qint64 pid) {
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         // After the name: state is field 3 of stat(5), utime 14 and stime 15.
         auto& use = out[name];
+        ++use.threads;
         use.ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
         QFile status(tasks.filePath(tid + "/status"));
         if (!status.open(QIODevice::ReadOnly)) continue;
         for (const QByteArray& entry : status.readAll().split('\n')) {
             if (entry.startsWith("voluntary_ctxt_switches:")) use.wakes += entry.mid(24).trimmed().toLongLong();
+            if (entry.startsWith("nonvoluntary_ctxt_switches:")) use.wakes += entry.mid(27).trimmed().toLongLong();
         }
     }
     return out;
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!qEnvironmentVariableIsSet(kSessionFlag)) return PrivateKeyringSession::runProgramInside(kSessionFlag, argc, argv);
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int restarts = argc > 2 ? std::atoi(argv[2]) : 0;
 
     CloudStack stack;
     stack.SetUp();
@@ -147,40 +155,84 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the console did not reach the dashboard\n");
         return 1;
     }
+    // Reads the console's output until `line` comes; false after `timeoutMs`.
+    const auto awaitLine = [&](const QByteArray& line, int timeoutMs) {
+        return waitUntil([&] {
+            program.waitForReadyRead(100);
+            out += program.readAllStandardOutput();
+            const qsizetype at = out.indexOf(line);
+            if (at < 0) return false;
+            out.remove(0, at + line.size());
+            return true;
+        }, timeoutMs);
+    };
+    out.clear();
     // The dashboard's first loads settle.
     std::this_thread::sleep_for(std::chrono::seconds(30));
 
-    const QString loadBefore = loadAverage();
-    const auto before = useByThread(program.processId());
-    const int askedBefore = asked.count();
-    const auto started = std::chrono::steady_clock::now();
-    std::printf("left alone on the dashboard for %d minutes...\n", minutes);
-    std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::minutes(minutes));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int probes = asked.count() - askedBefore;
-    const auto after = useByThread(program.processId());
-    const QString loadAfter = loadAverage();
+    // The console left alone for the minutes given.
+    const auto leftAlone = [&](const char* when) {
+        const QString loadBefore = loadAverage();
+        const auto before = useByThread(program.processId());
+        const int askedBefore = asked.count();
+        const auto started = std::chrono::steady_clock::now();
+        std::printf("%s: left alone on the dashboard for %d minutes...\n", when, minutes);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::minutes(minutes));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const int probes = asked.count() - askedBefore;
+        const auto after = useByThread(program.processId());
+        const QString loadAfter = loadAverage();
 
-    std::printf("questions to a silent stream: %d in %.0f s, %.0f a day (each a read of the project's)\n", probes, seconds,
-                probes * 86400.0 / seconds);
-    const double tick = double(::sysconf(_SC_CLK_TCK));
-    struct Row {
-        double share, wakesPerSecond;
-        QString name;
+        std::printf("questions to a silent stream: %d in %.0f s, %.0f a day (each a read of the project's)\n", probes, seconds,
+                    probes * 86400.0 / seconds);
+        const double tick = double(::sysconf(_SC_CLK_TCK));
+        struct Row {
+            double share, wakesPerSecond;
+            QString name;
+            int threads;
+        };
+        std::vector<Row> rows;
+        double total = 0, wakes = 0;
+        for (const auto& [name, use] : after) {
+            const ThreadUse was = before.count(name) ? before.at(name) : ThreadUse{};
+            const Row row{100.0 * double(use.ticks - was.ticks) / tick / seconds, double(use.wakes - was.wakes) / seconds, name, use.threads};
+            total += row.share;
+            wakes += row.wakesPerSecond;
+            if (row.share > 0 || row.wakesPerSecond > 0.05) rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.share > b.share || (a.share == b.share && a.wakesPerSecond > b.wakesPerSecond); });
+        std::printf("CPU of the console: %.3f %% of a core, %.2f wake-ups a second (load average %s before, %s after)\n", total, wakes,
+                    qPrintable(loadBefore), qPrintable(loadAfter));
+        for (const auto& row : rows)
+            std::printf("  %-20s x%-3d %.3f %%   %.2f wake-ups a second\n", qPrintable(row.name), row.threads, row.share, row.wakesPerSecond);
+        std::fflush(stdout);
     };
-    std::vector<Row> rows;
-    double total = 0;
-    for (const auto& [name, use] : after) {
-        const ThreadUse was = before.count(name) ? before.at(name) : ThreadUse{};
-        const Row row{100.0 * double(use.ticks - was.ticks) / tick / seconds, double(use.wakes - was.wakes) / seconds, name};
-        total += row.share;
-        if (row.share > 0 || row.wakesPerSecond > 0.05) rows.push_back(row);
+    leftAlone(restarts > 0 ? "before the first restart" : "alone");
+    if (restarts > 0) {
+        std::vector<double> back;
+        for (int i = 1; i <= restarts; ++i) {
+            stack.stopDatabase();
+            if (!awaitLine("route: /out-of-signal", 120000)) {
+                std::fprintf(stderr, "restart %d: the console did not show the database out of reach\n", i);
+                return 1;
+            }
+            stack.startDatabase();
+            const auto answered = std::chrono::steady_clock::now();
+            if (!awaitLine("route: /dashboard", 120000)) {
+                std::fprintf(stderr, "restart %d: the console did not come back to the dashboard\n", i);
+                return 1;
+            }
+            back.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count());
+            std::printf("restart %d/%d: back on the dashboard %.2f s after the database answered\n", i, restarts, back.back());
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        }
+        std::sort(back.begin(), back.end());
+        std::printf("back on the dashboard after the database answered: median %.2f s, worst %.2f s\n", back[back.size() / 2], back.back());
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        leftAlone("after the restarts");
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.share > b.share || (a.share == b.share && a.wakesPerSecond > b.wakesPerSecond); });
-    std::printf("CPU of the console: %.3f %% of a core (load average %s before, %s after)\n", total, qPrintable(loadBefore),
-                qPrintable(loadAfter));
-    for (const auto& row : rows) std::printf("  %-20s %.3f %%   %.2f wake-ups a second\n", qPrintable(row.name), row.share, row.wakesPerSecond);
     program.kill();
     program.waitForFinished(10000);
     stack.TearDown();

@@ -69,11 +69,13 @@ quint16 freeLoopbackPort() {
     return probe.serverPort();
 }
 
-int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs) {
+int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs, const QByteArray& jsonBody) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(timeoutMs)) return 0;
-    socket.write(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const QByteArray type = jsonBody.isEmpty() ? QByteArray() : "Content-Type: application/json\r\n";
+    socket.write(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + type +
+                 "Content-Length: " + QByteArray::number(jsonBody.size()) + "\r\nConnection: close\r\n\r\n" + jsonBody);
     if (!socket.waitForBytesWritten(timeoutMs)) return 0;
     QByteArray answer;
     QDeadlineTimer deadline(timeoutMs);

@@ -16,8 +16,9 @@ namespace palvo::test {
 // A port on 127.0.0.1 that nothing listens on now, and that no other test program of this machine is
 // given while this one runs.
 quint16 freeLoopbackPort();
-// One HTTP/1.1 request on 127.0.0.1; the status line's code, 0 when unanswered.
-int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs);
+// One HTTP/1.1 request on 127.0.0.1 (a body is sent as JSON); the status line's code, 0 when unanswered.
+int loopbackHttpStatus(quint16 port, const QByteArray& method, const QByteArray& path, int timeoutMs,
+                       const QByteArray& jsonBody = {});
 
 // The last lines of a log file: launchers and emulators say why they give up there.
 QString tailOf(const QString& logFile);

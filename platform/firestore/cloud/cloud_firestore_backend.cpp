@@ -43,7 +43,9 @@ CloudFirestoreBackend::CloudFirestoreBackend(QString database, std::unique_ptr<F
         *rpc_, database_,
         ListenHooks{.token = [this] { return token(); },
                     .refused = [this](const std::string& refused) { renewedToken(refused, false); },
-                    .reachable = [this](bool reachable) { noteReachable(reachable); }});
+                    .reachable = [this](bool reachable) { noteReachable(reachable); }},
+        // A new stream is given as long as a read to answer its targets.
+        ListenTiming{.firstAnswer = deadlines_.read});
 }
 
 CloudFirestoreBackend::~CloudFirestoreBackend() {

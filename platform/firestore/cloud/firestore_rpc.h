@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace palvo::cloud {
@@ -73,8 +74,14 @@ public:
     virtual RpcStatus runQuery(const std::string& token, const v1::RunQueryRequest& request,
                                std::vector<v1::RunQueryResponse>* responses, Deadline deadline) = 0;
     virtual std::unique_ptr<ListenCall> listen(const std::string& token) = 0;
-    // True when the connection to the database is up now; asks for one when there is none.
-    virtual bool connected() { return false; }
+    // Waits until the Listen stream's connection to the database is up, or until `until`, and says
+    // whether it is: asks for one when there is none, and moves it on meanwhile (while no call is in
+    // flight nothing else does, and an attempt would wait for gRPC's poll of last resort, seconds
+    // apart). Until now: whether it is up now.
+    virtual bool awaitListenConnection(Deadline until) {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
     // Ends the unary calls in flight, and every later one at once, with Cancelled.
     virtual void cancelCalls() {}
 };

@@ -38,10 +38,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{10000};
-// How often, during a pause without a connection, the stream looks whether one is up again.
+// How often, during a pause without a connection, the stream looks whether it should stop waiting.
 constexpr std::chrono::milliseconds kConnectionPoll{100};
-// How long a stream opened again after a break may take to answer before the watches hear of an outage.
-constexpr std::chrono::milliseconds kGrace{2000};
 // A watch this large gives its memory back to the system a while after it goes, once its listener
 // has let go of its copy too.
 constexpr qsizetype kLargeWatch = 1000;
@@ -230,17 +228,15 @@ void ListenStream::read() {
         // A stream that went silent: the watches hear of it now, and a new stream is opened at once,
         // so that it is there to answer as soon as the database does again.
         if (silent_) {
-            unheardOutage_ = false;
             reportOutage();
             queueReachable(false);
             pause = kFirstPause;
             continue;
         }
         // A stream that had answered and broke is opened again at once, and the watches hear of an
-        // outage only when the new one does not answer soon: the database closes streams now and then.
+        // outage only when the new one fails or does not answer: the database closes streams now and then.
         if (answered && (status.ok() || isTransient(status.code))) {
             pause = kFirstPause;
-            unheardOutage_ = true;
             continue;
         }
         // Else the watches hear of the outage once; the stream opens again after a pause that grows.
@@ -256,23 +252,24 @@ void ListenStream::read() {
         } else {
             reportOutage();
         }
-        unheardOutage_ = false;
         if (status.code != RpcCode::Unauthenticated && (status.ok() || isTransient(status.code))) queueReachable(false);
         lock.unlock();
         // Without a connection, the stream opens again as soon as one is up rather than after the whole
-        // pause; a database that refused the stream over a working connection gets the whole pause.
-        const bool wasConnected = rpc_.connected();
+        // pause, and the pause is spent bringing one up; a database that refused the stream over a
+        // working connection gets the whole pause.
+        const bool wasConnected = rpc_.awaitListenConnection(Clock::now());
         lock.lock();
         const auto woken = [this] { return stopping_ || restarting_ || retryNow_; };
         if (wasConnected) {
             wake_.wait_for(lock, pause, woken);
         } else {
-            const auto until = Clock::now() + pause;
-            while (!wake_.wait_until(lock, std::min(until, Clock::now() + kConnectionPoll), woken) && Clock::now() < until) {
+            for (const auto until = Clock::now() + pause; !woken() && Clock::now() < until;) {
+                const auto slice = std::min(until, Clock::now() + kConnectionPoll);
                 lock.unlock();
-                const bool up = rpc_.connected();
+                const bool up = rpc_.awaitListenConnection(slice);
                 lock.lock();
                 if (up) break;
+                wake_.wait_until(lock, slice, woken);
             }
         }
         pause = std::min(pause * 2, kLongestPause);
@@ -291,10 +288,9 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             byTarget_.clear();
             opened_ = lastHeard_ = Clock::now();
             answered_ = false;
+            consistent_ = false;
             silent_ = false;
-            // The targets are the first question. A new stream is given the quiet while as well: a
-            // server that has just started or is busy takes longer to answer its first targets.
-            probeSent_ = opened_ + timing_.quiet;
+            probeSent_.reset();
             for (auto& [id, watch] : watches_) {
                 if (!watch->local) sendAdd(*watch);
             }
@@ -326,7 +322,6 @@ RpcStatus ListenStream::session(const std::string& token, bool& answered) {
             probeSent_.reset();
             if (!answered) {
                 answered = answered_ = true;
-                unheardOutage_ = false;
                 queueReachable(true);
             }
             handle(response, parsed, unreadable);
@@ -410,16 +405,16 @@ void ListenStream::monitor() {
         }
         if (call_ && !silent_) {
             const auto now = Clock::now();
-            if (unheardOutage_ && !answered_) {
-                if (now >= opened_ + kGrace) {
-                    unheardOutage_ = false;
-                    reportOutage();
-                    queueReachable(false);
-                } else {
-                    earliest(opened_ + kGrace);
-                }
-            }
-            if (probeSent_ && now >= *probeSent_ + timing_.answer) {
+            // The targets are a new stream's first question. A server that has just started or a loaded
+            // machine takes a while to answer them, as long as a read may take; no other question is
+            // put before that answer. Until the stream's first consistent point, its watches are not up
+            // to date: it is given up after as long a silence (a server that reset a target and then
+            // stopped, say). A question is answered within a short while.
+            std::optional<Clock::time_point> giveUpAt;
+            const auto upTo = [&](Clock::time_point t) { giveUpAt = giveUpAt ? std::min(*giveUpAt, t) : t; };
+            if (!consistent_) upTo(lastHeard_ + timing_.firstAnswer);
+            if (probeSent_) upTo(*probeSent_ + timing_.answer);
+            if (giveUpAt && now >= *giveUpAt) {
                 silent_ = true;
                 const auto call = call_;
                 lock.unlock();
@@ -427,12 +422,13 @@ void ListenStream::monitor() {
                 lock.lock();
                 continue;
             }
+            if (giveUpAt) earliest(*giveUpAt);
             // In use, a stream silent since before is asked a short while after the use began, so
             // that a hang is heard within seconds of when it matters and not sooner.
             const bool used = inUse(now);
             const auto askAt = used ? std::max(lastHeard_, inUseSince_) + timing_.quiet : lastHeard_ + timing_.idle;
-            if (probeSent_) {
-                earliest(*probeSent_ + timing_.answer);
+            if (!answered_ || probeSent_) {
+                // Waiting for an answer already.
             } else if (now >= askAt) {
                 // The database must answer a new target, even one on an absent document.
                 probeSent_ = now;
@@ -524,6 +520,7 @@ void ListenStream::handle(const v1::ListenResponse& response, const std::optiona
         switch (change.target_change_type()) {
         case v1::TargetChange::NO_CHANGE:
             if (change.target_ids().empty() && change.has_read_time()) {
+                consistent_ = true;
                 consistentPoint(change.resume_token());
             } else if (!change.resume_token().empty()) {
                 for (auto& w : watchesOf(change.target_ids())) w->pendingToken = change.resume_token();

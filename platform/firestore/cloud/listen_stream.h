@@ -40,12 +40,15 @@ struct ListenHooks {
 // How soon a silent stream is given up: after a quiet while without a message the database is asked
 // for an answer, which must come within `answer`. Each question is a read that the project pays for,
 // so the while is short only when the console is in use: a call of it waits for its answer, or its
-// user acted within `inUseFor`; a console left alone asks about once a minute.
+// user acted within `inUseFor`; a console left alone asks about once a minute. A new stream's first
+// answer may take `firstAnswer` (a read's deadline): a server just started, or a loaded machine, is
+// slow to answer the targets; so may any silence before the stream first brings its watches up to date.
 struct ListenTiming {
     std::chrono::milliseconds quiet{4000};  // in use
     std::chrono::milliseconds idle{62000};  // left alone
     std::chrono::milliseconds answer{4000};
     std::chrono::milliseconds inUseFor{120000};
+    std::chrono::milliseconds firstAnswer{20000};
 };
 
 class ListenStream {
@@ -124,7 +127,6 @@ private:
     bool stopping_ = false;
     bool restarting_ = false;     // the stream was closed on purpose: reopen without a pause or an error
     bool retryNow_ = false;       // the pause before opening again is over
-    bool unheardOutage_ = false;  // the stream broke after answering; the watches have not heard of it
 
     // The stream now open (null between streams) and what its writer has still to send.
     std::shared_ptr<ListenCall> call_;
@@ -134,6 +136,7 @@ private:
     Clock::time_point opened_;
     Clock::time_point lastHeard_;  // opened_ until the first message
     bool answered_ = false;        // this stream has sent something
+    bool consistent_ = false;      // and reached a consistent point
     std::optional<Clock::time_point> probeSent_;  // waiting for an answer to it
     bool silent_ = false;  // the monitor gave this stream up
     std::shared_ptr<ListenCall> closing_;  // a stream whose reading ended, until it is closed

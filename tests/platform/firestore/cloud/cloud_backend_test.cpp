@@ -166,13 +166,16 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageTheWatchResumesWithItsTokenAnd
     Events events;
     startWatch(events, {document("c/a", {{"n", 1}}, 1)}, "r1");
 
+    // The stream breaks, and the one opened at once fails as well: an outage.
     server.endStream(14, "connection reset");  // UNAVAILABLE
+    ASSERT_TRUE(server.waitForStream(1, 1));
+    server.endStream(14, "connection refused");
     ASSERT_TRUE(events.waitFor(2));
     ASSERT_TRUE(events.at(1).error.has_value());
     EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
 
-    ASSERT_TRUE(server.waitForStream(1, 1));
-    const auto add = server.stream(1).requests.at(0).add_target();
+    ASSERT_TRUE(server.waitForStream(2, 1));
+    const auto add = server.stream(2).requests.at(0).add_target();
     EXPECT_EQ(add.resume_token(), "r1");
     EXPECT_EQ(add.query().structured_query().from(0).collection_id(), "c");
     server.send(targetChange(v1::TargetChange::ADD, {add.target_id()}));
@@ -604,10 +607,12 @@ TEST_F(CloudBackendOnScriptedServer, AfterAnOutageADocumentsWatchHearsTheDocumen
     ASSERT_TRUE(events.waitFor(1));
 
     server.endStream(14, "connection reset");
-    ASSERT_TRUE(events.waitFor(2));  // the new stream stays silent: an outage
-    ASSERT_TRUE(events.at(1).error.has_value());
     ASSERT_TRUE(server.waitForStream(1, 1));
-    target = server.stream(1).requests.at(0).add_target().target_id();
+    server.endStream(14, "connection refused");
+    ASSERT_TRUE(events.waitFor(2));  // the new stream failed too: an outage
+    ASSERT_TRUE(events.at(1).error.has_value());
+    ASSERT_TRUE(server.waitForStream(2, 1));
+    target = server.stream(2).requests.at(0).add_target().target_id();
     server.send(targetChange(v1::TargetChange::CURRENT, {target}, "r2"));  // nothing changed meanwhile
     server.send(globalSnapshot("r2"));
     ASSERT_TRUE(events.waitFor(3));
@@ -839,7 +844,7 @@ public:
         }
         return std::make_unique<SeamCall>(rpc_->listen(token), shared_);
     }
-    bool connected() override { return rpc_->connected(); }
+    bool awaitListenConnection(cloud::Deadline until) override { return rpc_->awaitListenConnection(until); }
 
 private:
     std::unique_ptr<cloud::FirestoreRpc> rpc_;
@@ -995,6 +1000,54 @@ TEST_F(ListenStreamOnScriptedServer, ASilentStreamReachesEveryWatchAsUnavailable
     reachability.erase(std::unique(reachability.begin(), reachability.end()), reachability.end());
     ASSERT_GE(reachability.size(), 3u);
     EXPECT_EQ(std::vector<bool>(reachability.begin(), reachability.begin() + 3), std::vector<bool>({true, false, true}));
+}
+
+// A new stream's first answer may be slow (a server just started, a loaded machine): it is no outage
+// until it has taken as long as a read may. A database that stops answering after it is heard of as
+// soon as ever.
+TEST_F(ListenStreamOnScriptedServer, ASlowFirstAnswerIsNoOutageAndAHangAfterItIsHeardSoon) {
+    auto stream = open(cloud::ListenTiming{.quiet = 300ms, .idle = 300ms, .answer = 400ms, .firstAnswer = 60s});
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    // Later than a question and its answer would take.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(server.streamCount(), 1) << "the stream was given up before its first answer";
+    answer(0, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(events.waitFor(1));
+    EXPECT_FALSE(events.at(0).error.has_value()) << "a slow first answer was taken for an outage";
+    EXPECT_EQ(pathsOf(events.at(0)), QStringList({"c/a"}));
+
+    const auto silentFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(events.waitFor(2, 60s));
+    ASSERT_TRUE(events.at(1).error.has_value());
+    EXPECT_EQ(events.at(1).error->code(), Code::Unavailable);
+    EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s) << "a hang after the first answer waited as long as a first answer may";
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(m);
+        return reachability.size() >= 2;
+    }));
+    stream.reset();
+    std::lock_guard lock(m);
+    EXPECT_EQ(reachability, std::vector<bool>({true, false}));
+}
+
+// A database that takes the targets and then stops before it brings the watches up to date (the
+// emulator does so now and then after a restart, having reset a resumed target) leaves them out of
+// date until the stream is given up: a silence of a first answer's length does, asked about or not.
+TEST_F(ListenStreamOnScriptedServer, AStreamThatStopsBeforeItsWatchesAreUpToDateIsGivenUp) {
+    auto stream = open(cloud::ListenTiming{.quiet = 1h, .idle = 1h, .answer = 1h, .firstAnswer = 1s});
+    Events events;
+    stream->add(WatchTarget{.query = QuerySpec{.collectionPath = "c"}}, events.handler());
+    ASSERT_TRUE(server.waitForStream(0, 1));
+    const int target = server.stream(0).requests[0].add_target().target_id();
+    server.send(targetChange(v1::TargetChange::ADD, {target}));
+    server.send(targetChange(v1::TargetChange::RESET, {target}));
+    ASSERT_TRUE(server.waitForStream(1, 1, 60s)) << "the stream that stopped was kept";
+    answer(1, 0, {document("c/a", {{"n", 1}}, 1)}, "r1");
+    ASSERT_TRUE(waitUntil([&] { return events.size() > 0 && !events.at(events.size() - 1).error; }));
+    EXPECT_EQ(pathsOf(events.at(events.size() - 1)), QStringList({"c/a"}));
+    stream.reset();
 }
 
 // Each question to a silent stream is a read that the project pays for: a console left alone is not

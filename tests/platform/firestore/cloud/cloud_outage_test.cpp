@@ -2,12 +2,14 @@
 // server that freezes with its connections open, and one killed and started again with nothing stored.
 // An emulator of this program's own, since the faults would disturb any other test beside them.
 #include "platform/firestore/cloud/cloud_backend.h"
+#include "platform/firestore/cloud/firestore_rpc.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
 #include "tests/platform/firestore/cloud/watch_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace palvo::test {
@@ -17,6 +19,11 @@ using namespace std::chrono_literals;
 
 FirestoreEmulator* const emulator =
     static_cast<FirestoreEmulator*>(::testing::AddGlobalTestEnvironment(new FirestoreEmulator));
+
+// gRPC's poll of last resort (every five seconds) is off in this program, before gRPC starts: the
+// back end must move its connections on itself while it waits for them, with no other call of the
+// process in flight.
+const bool noLastResortPoll = setenv("GRPC_CLIENT_CHANNEL_BACKUP_POLL_INTERVAL_MS", "0", 1) == 0;
 
 class CloudOutage : public ::testing::Test {
 protected:
@@ -35,6 +42,15 @@ protected:
 
     QString project;
 };
+
+// A Listen stream waiting to open again asks for its connection and waits for it, with nothing else
+// of the process calling the database (this one looks at the database first, as the stream does).
+TEST_F(CloudOutage, TheListenConnectionComesUpWhileOnlyItIsWaitedFor) {
+    ASSERT_TRUE(noLastResortPoll);
+    const auto rpc = cloud::makeGrpcFirestoreRpc(
+        {.target = emulator->host().toStdString(), .plainText = true, .database = "projects/" + project.toStdString() + "/databases/(default)"});
+    EXPECT_TRUE(rpc->awaitListenConnection(cloud::Deadline::clock::now() + 120s)) << "the connection never came up";
+}
 
 // The waits below only tell a watch that is stuck from a slow machine; how soon a watch hears of an
 // outage and recovers is measured by bench/cloud_faults_bench.

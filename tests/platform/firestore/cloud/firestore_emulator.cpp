@@ -40,10 +40,12 @@ void FirestoreEmulator::SetUp() {
     reason_ = start();
 }
 
-QString FirestoreEmulator::start() {
+QString FirestoreEmulator::start(const QString& importFrom) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(launcher());
-    process->setArguments({"start", "--host=127.0.0.1", QString("--port=%1").arg(port_)});
+    QStringList arguments{"start", "--host=127.0.0.1", QString("--port=%1").arg(port_)};
+    if (!importFrom.isEmpty()) arguments << "--import-data=" + importFrom;
+    process->setArguments(arguments);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     // Java starts it in seconds on an idle machine, much later on a busy one.
@@ -54,11 +56,21 @@ void FirestoreEmulator::freeze() { process_.signal(SIGSTOP); }
 
 void FirestoreEmulator::thaw() { process_.signal(SIGCONT); }
 
-QString FirestoreEmulator::restart(std::chrono::milliseconds down) {
+QString FirestoreEmulator::restart(std::chrono::milliseconds down, const QString& keep) {
+    QString importFrom;
+    if (!keep.isEmpty()) {
+        saved_ = std::make_unique<QTemporaryDir>();
+        const QString body = QString(R"json({"database": "projects/%1/databases/(default)", "export_directory": "%2", "export_name": "documents"})json")
+                                 .arg(keep, saved_->path());
+        const int status = loopbackHttpStatus(port_, "POST", QString("/emulator/v1/projects/%1:export").arg(keep).toUtf8(), 60000,
+                                              body.toUtf8());
+        if (status != 200) return QString("the database emulator did not save its documents (HTTP %1)").arg(status);
+        importFrom = saved_->filePath("documents/documents.overall_export_metadata");
+    }
     process_.signal(SIGKILL);
     process_.stop();
     std::this_thread::sleep_for(down);
-    reason_ = start();
+    reason_ = start(importFrom);
     return reason_;
 }
 

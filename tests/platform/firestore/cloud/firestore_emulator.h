@@ -7,7 +7,9 @@
 #include "tests/support/emulator_process.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 
 
@@ -31,18 +33,20 @@ public:
     void wipe(const QString& projectId);
     // Faults of a database server: frozen (its connections stay open, nothing answers) and woken, or
     // killed and started again on its port, after `down` (its port refusing meanwhile), with nothing
-    // stored.
+    // stored, or with the documents of project `keep` as they were when it was killed (saved first, as
+    // scripts/stack saves them).
     void freeze();
     void thaw();
-    QString restart(std::chrono::milliseconds down = {});
+    QString restart(std::chrono::milliseconds down = {}, const QString& keep = {});
 
 private:
-    QString start();
+    QString start(const QString& importFrom = {});
 
     EmulatorProcess process_;
     quint16 port_ = 0;
     int projects_ = 0;
     QString reason_;
+    std::unique_ptr<QTemporaryDir> saved_;
 };
 
 }  // namespace palvo::test

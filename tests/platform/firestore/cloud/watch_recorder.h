@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace palvo::test {
 
@@ -18,9 +19,13 @@ public:
     WatchHandler handler() {
         return [this](WatchEvent e) {
             std::lock_guard lock(mutex_);
+            ++events_;
             if (e.error) {
                 if (e.error->code() != FirestoreError::Code::Unavailable) ended_ = true;
-                if (!unavailable_) heardOutage_ = Clock::now();
+                if (!unavailable_) {
+                    heardOutage_ = Clock::now();
+                    outages_.push_back(*heardOutage_);
+                }
                 unavailable_ = true;
                 return;
             }
@@ -52,6 +57,15 @@ public:
         std::lock_guard lock(mutex_);
         return ended_;
     }
+    int events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    // Every time it heard an outage, from its start.
+    std::vector<Clock::time_point> outages() {
+        std::lock_guard lock(mutex_);
+        return outages_;
+    }
     std::map<QString, std::int64_t> shown() {
         std::lock_guard lock(mutex_);
         return shown_;
@@ -61,7 +75,9 @@ private:
     std::mutex mutex_;
     std::map<QString, std::int64_t> shown_;
     bool unavailable_ = false, ended_ = false;
+    int events_ = 0;
     std::optional<Clock::time_point> heardOutage_, cameBack_;
+    std::vector<Clock::time_point> outages_;
 };
 
 }  // namespace palvo::test

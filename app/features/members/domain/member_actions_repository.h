@@ -14,8 +14,9 @@ class MemberActionsRepository {
 public:
     virtual ~MemberActionsRepository() = default;
 
-    // Takes the member out of every gym of the location group; reports its own failures.
-    virtual QCoro::Task<void> callDeleteMember(QList<palvo::ValueMap> locations, QString uid) = 0;
+    // Takes the member out of every gym of the location group; true when that was stored. Reports its
+    // own failures.
+    virtual QCoro::Task<bool> callDeleteMember(QList<palvo::ValueMap> locations, QString uid) = 0;
     // A manual check-in; true when it was recorded.
     virtual QCoro::Task<bool> callCheckInUser(palvo::RegularUserModel user, QString gymName,
                                               QList<palvo::ValueMap> entries) = 0;

@@ -1,6 +1,7 @@
 #include "tests/app/features/members/members_fixture.h"
 
 #include "app/core/common_datasources/change_profile_field_datasource/change_profile_data_api.h"
+#include "tests/support/store_faults.h"
 
 namespace palvo::test {
 namespace {
@@ -139,13 +140,52 @@ TEST_F(SelectedMemberTest, RemovalTakesOutEveryGymOfTheGroupAndKeepsTheOthers) {
     EXPECT_TRUE(members().state().allMembers.value().isEmpty());
 }
 
-TEST_F(SelectedMemberTest, ARemovalThatFindsNothingIsReported) {
-    const ValueMap elsewhere = entryFor(kOtherGym, 3, kToday);
-    store("users/m-ana", memberDoc("m-ana", "Ana Pop", {elsewhere}, {3}));
-    select("m-ana");
-    await(selected().onDeleteMemberEvent());
-    EXPECT_EQ(shownNotice(), "Warning / This member is not enrolled in this gym");
-    EXPECT_EQ(read("users/m-ana").find("gym_subscriptions")->toArray(), ValueArray({elsewhere}));
+// A removal that found nothing to remove, failed or may have been saved is told, and the member stays
+// in the list and its statistics: the member is still stored, or may be.
+TEST_F(SelectedMemberTest, ARemovalThatDidNotLandIsReportedAndKeepsTheMemberListed) {
+    const ValueArray central = {entryFor(kGym, 1, kToday.addDays(5))}, elsewhere = {entryFor(kOtherGym, 3, kToday)};
+    struct Case {
+        std::string name;
+        ValueArray entries;
+        std::optional<FirestoreError> error;
+        bool landed;
+        QString notice;
+    };
+    std::vector<Case> cases = {
+        {"not enrolled", elsewhere, std::nullopt, false, "Warning / This member is not enrolled in this gym"},
+        {"answer lost", central, FirestoreError(FirestoreError::Code::MaybeSaved, "no answer"), true,
+         "Warning / The database did not confirm the change in time: it may have been saved. Check before making it "
+         "again."},
+        {"store unreachable", central, FirestoreError(FirestoreError::Code::Unavailable, "no answer"), false,
+         "Error / The service cannot be reached. Check your connection and try again."},
+    };
+    for (const auto& [fault, name] :
+         {std::pair{StoreFault::diskFull, "disk full"}, std::pair{StoreFault::readOnly, "read-only"}})
+        cases.push_back(
+            {std::string("store ") + name, central, storeFaultError(fault), false, "Error / " + storeFaultWords(fault)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 20 && (!shownNotice().isEmpty() || waitingNotices() > 0); ++i) {  // the last notice goes
+            clock::advance(1000);
+            settle();
+        }
+        store("users/m-ana", memberDoc("m-ana", "Ana Pop", c.entries, {1}));
+        await(members().getMembersForGymEvent());
+        ASSERT_EQ(members().state().allMembers.value().size(), 1);
+        members().loadMembersStatisticsEvent();
+        const std::size_t active = members().state().activeMembers.size();
+        select("m-ana");
+        const ValueMap before = read("users/m-ana");
+        if (c.error) commits->failWith(*c.error, c.landed);
+        await(selected().onDeleteMemberEvent());
+        commits->heal();
+        EXPECT_EQ(shownNotice(), c.notice);
+        EXPECT_EQ(members().state().allMembers.value().size(), 1);
+        EXPECT_EQ(members().state().activeMembers.size(), active);
+        if (!c.landed) {
+            EXPECT_EQ(read("users/m-ana"), before);
+        }
+    }
 }
 
 TEST_F(SelectedMemberTest, ARemovalOfAMemberWhoseDocumentIsGoneShowsAccountNotFound) {

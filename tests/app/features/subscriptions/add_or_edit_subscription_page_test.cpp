@@ -212,6 +212,75 @@ TEST_F(EditorTest, AFailedCreateIsToldAndSavingAgainWritesTheSameType) {
     }
 }
 
+// An edit or a delete that failed is told as a failed create is; the editor stays open with its values
+// (and the delete's confirmation with it), so the user can try again.
+TEST_F(EditorTest, AFailedEditOrDeleteIsToldAndTheEditorStays) {
+    const auto failing = std::make_shared<FailingCommits>(SqliteBackend::openInMemory());
+    Firestore::setDefault(failing);
+    const QString maybeSaved =
+        "Warning / The database did not confirm the change in time: it may have been saved. Check before making it again.";
+    const QString unreachable = "The service cannot be reached. Check your connection and try again.";
+    const QString notSaved = "Error / The subscription type could not be saved. ";
+    const QString notDeleted = "Error / The subscription type could not be deleted. ";
+    const FirestoreError lost(FirestoreError::Code::MaybeSaved, "no answer");
+    const FirestoreError away(FirestoreError::Code::Unavailable, "no answer");
+    struct Case {
+        std::string name;
+        bool remove;
+        FirestoreError error;
+        bool landed;
+        QString notice;
+    };
+    std::vector<Case> cases = {
+        {"edit, answer lost", false, lost, true, maybeSaved},
+        {"edit, store unreachable", false, away, false, notSaved + unreachable},
+        {"delete, answer lost", true, lost, true, maybeSaved},
+        {"delete, store unreachable", true, away, false, notDeleted + unreachable},
+    };
+    for (const auto& [fault, name] :
+         {std::pair{StoreFault::diskFull, "disk full"}, std::pair{StoreFault::readOnly, "read-only"}}) {
+        cases.push_back({std::string("edit, store ") + name, false, storeFaultError(fault), false,
+                         notSaved + storeFaultWords(fault)});
+        cases.push_back({std::string("delete, store ") + name, true, storeFaultError(fault), false,
+                         notDeleted + storeFaultWords(fault)});
+    }
+    const auto shownConfirmation = [&]() -> SimpleAlertDialogWithTwoButtons* {
+        for (auto* confirm : host.findChildren<SimpleAlertDialogWithTwoButtons*>())
+            if (confirm->isVisible()) return confirm;
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 20; ++i) {  // the last case's notice goes
+            clock::advance(1000);
+            QCoreApplication::processEvents();
+        }
+        setTypes({premium()});
+        auto* page = open(premium());
+        failing->failWith(c.error, c.landed);
+        if (c.remove) {
+            page->findChild<QToolButton*>("deleteSubscription")->click();
+            ASSERT_NE(shownConfirmation(), nullptr);
+            for (auto* b : shownConfirmation()->findChildren<PalvoTextButton*>())
+                if (b->button()->text() == "Continue") b->button()->click();
+        } else {
+            type(page, "title-subscription", "Premium+");
+            save(page);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !page->isWriting(); }));
+        failing->heal();
+        EXPECT_EQ(shownNotice(), c.notice);
+        EXPECT_TRUE(dialog.isOpen());
+        EXPECT_EQ(shownConfirmation() != nullptr, c.remove);
+        const ValueArray stored = storedTypes();
+        const QString title = stored.empty() ? QString() : stored.at(0).toMap().find("title")->toString();
+        EXPECT_EQ(title, !c.landed ? "Premium" : c.remove ? "" : "Premium+");
+
+        if (SimpleAlertDialogWithTwoButtons* confirm = shownConfirmation()) overlay->closeContaining(confirm);
+        dialog.close();
+    }
+}
+
 TEST_F(EditorTest, ADoublePressCreatesOneType) {
     auto* page = open();
     type(page, "title-subscription", "Basic");
@@ -335,22 +404,22 @@ TEST_F(EditorTest, DeleteAsksFirstAndClosesBothDialogsOnceRemoved) {
     setTypes({premium()});
     auto* page = open(premium());
     page->findChild<QToolButton*>("deleteSubscription")->click();
-    auto* confirm = host.findChild<SimpleAlertDialogWithTwoButtons*>();
-    ASSERT_NE(confirm, nullptr);
+    QPointer<SimpleAlertDialogWithTwoButtons> confirm = host.findChild<SimpleAlertDialogWithTwoButtons*>();
+    ASSERT_FALSE(confirm.isNull());
     PalvoTextButton* proceed = nullptr;
     for (auto* b : confirm->findChildren<PalvoTextButton*>())
         if (b->button()->text() == "Continue") proceed = b;
     ASSERT_NE(proceed, nullptr);
 
-    // Removed by another console meanwhile: nothing matches, so both dialogs stay.
+    // Removed by another console meanwhile: nothing matches, so both dialogs stay, under the notice.
     setTypes({});
     proceed->button()->click();
     settleWrites();
-    EXPECT_EQ(overlay->openCount(), 2);
+    EXPECT_EQ(overlay->openCount(), 3);
 
     setTypes({premium(), storedType("c-2", "Other")});
     proceed->button()->click();
     ASSERT_TRUE(waitUntil([&] { return storedTypes().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return overlay->openCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isOpen() && (!confirm || !confirm->isVisible()); }));
     EXPECT_EQ(storedTypes(), ValueArray{storedType("c-2", "Other")});
 }

@@ -57,7 +57,7 @@ QCoro::Task<void> removeInTransaction(palvo::DocumentReference member, QStringLi
 
 MemberActionsDatasource::MemberActionsDatasource(palvo::CollectionReference users) : users_(std::move(users)) {}
 
-QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMap> locations, QString uid) {
+QCoro::Task<bool> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMap> locations, QString uid) {
     try {
         const QStringList names = palvo::GymLocationController::instance().stripLocationListToString(locations);
         // An empty id would name the collection, not a member.
@@ -77,9 +77,10 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
             palvo::raiseNotice(palvo::SnackbarType::warning, t.warning(),
                                t.pick(QStringLiteral("This member is not enrolled in this gym"),
                                       QStringLiteral("Acest membru nu este înscris în această sală")));
-            co_return;
+            co_return false;
         }
         showLogsInfo(QStringLiteral("Removed %1 from %2 gym(s)").arg(uid).arg(removed));
+        co_return true;
     } catch (const AccountError& error) {
         showLogsError(QStringLiteral("Delete member: ") + QString::fromUtf8(error.what()));
         palvo::raiseNotice(palvo::SnackbarType::error, &palvo::AppLocalizations::error_text,
@@ -89,6 +90,7 @@ QCoro::Task<void> MemberActionsDatasource::callDeleteMember(QList<palvo::ValueMa
         palvo::raiseWriteFailure(palvo::failedWriteOf(error), &palvo::AppLocalizations::error_text,
                                  &palvo::AppLocalizations::something_went_wrong);
     }
+    co_return false;
 }
 
 QCoro::Task<bool> MemberActionsDatasource::callCheckInUser(palvo::RegularUserModel user, QString gymName,

@@ -16,8 +16,9 @@ public:
 
     // Removes the member's entries and codes of every gym of the location group, in one transaction
     // over users/<uid>; `current_gym` becomes the first gym kept, or null. The gym documents are
-    // left as they are. Failures and a removal that found nothing to remove raise a notice.
-    QCoro::Task<void> callDeleteMember(QList<palvo::ValueMap> locations, QString uid);
+    // left as they are. True when that was stored; a failure, one that may have been saved and a removal
+    // that found nothing to remove are false and raise a notice.
+    QCoro::Task<bool> callDeleteMember(QList<palvo::ValueMap> locations, QString uid);
 
     // A manual check-in; true when it was recorded. The member's entries are read again inside the
     // write, so `entries` (as loaded with the page) only stands for what the page showed.

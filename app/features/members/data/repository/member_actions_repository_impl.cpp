@@ -5,8 +5,8 @@
 MemberActionsRepositoryImpl::MemberActionsRepositoryImpl(std::shared_ptr<MemberActionsDatasource> datasource)
     : _memberActionsDatasource(std::move(datasource)) {}
 
-QCoro::Task<void> MemberActionsRepositoryImpl::callDeleteMember(QList<palvo::ValueMap> locations, QString uid) {
-    co_await _memberActionsDatasource->callDeleteMember(std::move(locations), std::move(uid));
+QCoro::Task<bool> MemberActionsRepositoryImpl::callDeleteMember(QList<palvo::ValueMap> locations, QString uid) {
+    return _memberActionsDatasource->callDeleteMember(std::move(locations), std::move(uid));
 }
 
 QCoro::Task<bool> MemberActionsRepositoryImpl::callCheckInUser(palvo::RegularUserModel user, QString gymName,

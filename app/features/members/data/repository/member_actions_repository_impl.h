@@ -10,7 +10,7 @@ class MemberActionsRepositoryImpl : public MemberActionsRepository {
 public:
     explicit MemberActionsRepositoryImpl(std::shared_ptr<MemberActionsDatasource> datasource);
 
-    QCoro::Task<void> callDeleteMember(QList<palvo::ValueMap> locations, QString uid) override;
+    QCoro::Task<bool> callDeleteMember(QList<palvo::ValueMap> locations, QString uid) override;
     QCoro::Task<bool> callCheckInUser(palvo::RegularUserModel user, QString gymName,
                                       QList<palvo::ValueMap> entries) override;
     QCoro::Task<std::pair<std::int64_t, QList<palvo::ValueMap>>> changeUserSessions(

@@ -266,7 +266,9 @@ QCoro::Task<void> SelectedMemberController::onDeleteMemberEvent() {
     // The removal acts on the member on show, whatever is selected next.
     palvo::runDetached(onSetSelectedIdEvent(QString()), QStringLiteral("Clear the selected member"));
     QPointer<SelectedMemberController> self(this);
-    co_await _memberActionsRepository->callDeleteMember(locations, uid);
-    if (!self) co_return;
+    const bool removed = co_await _memberActionsRepository->callDeleteMember(locations, uid);
+    // The member leaves the list only once the removal is stored: after a failure, a removal that found
+    // nothing or one that may have been saved, the notice says what happened and the list keeps it.
+    if (!self || !removed) co_return;
     if (AllMembersController* list = allMembers()) list->onUpdateMembersAfterDeleteEvent(uid);
 }

@@ -41,8 +41,8 @@ public:
     QCoro::Task<void> initMemberPageEvent(InitMemberPageOptions options = {});
     QCoro::Task<void> onSwitchSelectedMemberPageEvent(int index);
     void setIsPaymentStillActiveEvent(bool flag);
-    // Clears the selection, removes the member from the dashboard gym's location group and drops
-    // the member from the member list, whatever the outcome.
+    // Clears the selection, removes the member from the dashboard gym's location group and, once that
+    // is stored, drops the member from the member list.
     QCoro::Task<void> onDeleteMemberEvent();
     // Moves the payment view to its first page: choosing the subscription when the gym sells
     // several or none is chosen yet, else the period.

@@ -43,6 +43,33 @@ ValueArray::iterator entryWith(ValueArray& entries, const QString& code) {
     return std::find_if(entries.begin(), entries.end(), [&](const Value& e) { return hasCode(e, code); });
 }
 
+struct Sentence {
+    const char* english;
+    const char* romanian;
+};
+constexpr Sentence kNotSaved{"The subscription type could not be saved.",
+                             "Tipul de abonament nu a putut fi salvat."};
+constexpr Sentence kNotDeleted{"The subscription type could not be deleted.",
+                               "Tipul de abonament nu a putut fi șters."};
+
+// Tells the user of a failed write, as the other writes tell theirs: one whose answer was lost may
+// have been saved. The editor stays open, so the user can try again.
+void tellFailure(const std::exception_ptr& error, const Sentence& what) {
+    palvo::FailedWrite failed;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        failed = palvo::failedWriteOf(e);
+    } catch (...) {
+    }
+    try {
+        const palvo::AppLocalizations& t = palvo::appLocalizations();
+        palvo::raiseWriteFailure(failed, t.pick(QString::fromUtf8(what.english), QString::fromUtf8(what.romanian)));
+    } catch (const std::exception&) {
+        // No texts registered: the log line stays.
+    }
+}
+
 // Reads the gym's entries, lets `change` change them and writes them back, in one transaction.
 QCoro::Task<void> changeEntries(DocumentReference gym, std::function<void(ValueArray&)> change) {
     co_await palvo::Firestore::instance().runTransaction([&](Transaction& t) -> QCoro::Task<void> {
@@ -67,16 +94,9 @@ QCoro::Task<bool> SubscriptionsDatasource::createNewSubscriptionApi(QString gymN
         });
         showLogsInfo("Create new subscription type successfully -- " + gymName);
         co_return true;
-    } catch (const std::exception& error) {
+    } catch (...) {
         showLogsError(failure(QStringLiteral("Failed to write new subscription type "), std::current_exception()));
-        try {
-            const palvo::AppLocalizations& t = palvo::appLocalizations();
-            palvo::raiseWriteFailure(palvo::failedWriteOf(error),
-                                     t.pick(QStringLiteral("The subscription type could not be saved."),
-                                            QStringLiteral("Tipul de abonament nu a putut fi salvat.")));
-        } catch (const std::exception&) {
-            // No texts registered: the log line stays.
-        }
+        tellFailure(std::current_exception(), kNotSaved);
         co_return false;
     }
 }
@@ -93,6 +113,7 @@ QCoro::Task<bool> SubscriptionsDatasource::editSubscription(QString gymName, QSt
         co_return true;
     } catch (...) {
         showLogsError(failure(QStringLiteral("Failed to rewrite subscription "), std::current_exception()));
+        tellFailure(std::current_exception(), kNotSaved);
         co_return false;
     }
 }
@@ -107,6 +128,7 @@ QCoro::Task<bool> SubscriptionsDatasource::removeSubscriptionFromGym(QString gym
         co_return true;
     } catch (...) {
         showLogsError(failure(QStringLiteral("Failed to delete subscription "), std::current_exception()));
+        tellFailure(std::current_exception(), kNotDeleted);
         co_return false;
     }
 }

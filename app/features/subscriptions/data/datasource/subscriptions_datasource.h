@@ -7,7 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 
-// Writes the gym's subscription types. Each outcome is logged; only a failed create shows a notice.
+// Writes the gym's subscription types. Each outcome is logged, and a failed write is told in a notice.
 // Every write reads and writes the array in one transaction, so a change another console made meanwhile
 // is kept. None of the writes creates a gym document that does not exist.
 class SubscriptionsDatasource : private LoggerMixin {
@@ -19,10 +19,11 @@ public:
     // False (logged, and told as what is known of it: it may have been saved) when the write failed.
     QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
     // Sets the 22 keys of the first entry whose `subscriptionCode` is the code, keeping its place and
-    // its other keys. False (logged, nothing written) when no entry has the code or the write failed.
+    // its other keys. False (logged and told as a failed create is) when no entry has the code, which
+    // writes nothing, or when the write failed.
     QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
-    // Drops every entry whose `subscriptionCode` is the code. False (logged, nothing written) when no
-    // entry has it or the write failed.
+    // Drops every entry whose `subscriptionCode` is the code. False (logged and told as a failed create
+    // is) when no entry has it, which writes nothing, or when the write failed.
     QCoro::Task<bool> removeSubscriptionFromGym(QString gymName, QString subscriptionCode);
 
 private:

@@ -26,9 +26,9 @@ public:
     // True when the type was written under its code (made once by its editor); a failure is told to the
     // user, never thrown.
     QCoro::Task<bool> createNewSubscriptionApi(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
-    // True when the type was changed; a failure is logged, never thrown.
+    // True when the type was changed; a failure is told to the user, never thrown.
     QCoro::Task<bool> editSubscription(QString gymName, QString subscriptionCode, SubscriptionTypeValues values);
-    // True when the type was removed; a failure is logged, never thrown.
+    // True when the type was removed; a failure is told to the user, never thrown.
     QCoro::Task<bool> removeSubscriptionFromGym(QString gymName, QString subscriptionCode);
 
 private:

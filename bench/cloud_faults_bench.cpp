@@ -6,6 +6,7 @@
 // of unknown outcome (a transient failure: it may have been saved). Prints detection and recovery
 // times, median and worst, and every outage the listener heard while the database was up (from its
 // start, which a loaded machine makes slow, to the first fault, and after each return).
+#include "bench/seconds_report.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
@@ -24,33 +25,19 @@
 #include <thread>
 
 using namespace palvo;
+using palvo::bench::report;
+using palvo::bench::waitFor;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-
 struct WriteOutcome {
     int n = 0;
     enum { Acknowledged, Failed, Unknown } kind = Acknowledged;
     Clock::time_point done;
 };
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-void report(const char* what, std::vector<double> s) {
-    if (s.empty()) return std::printf("%-34s none\n", what), void();
-    std::sort(s.begin(), s.end());
-    std::printf("%-34s median %6.2f s   worst %6.2f s   (%zu)\n", what, s[s.size() / 2], s.back(), s.size());
-}
 
 }  // namespace
 

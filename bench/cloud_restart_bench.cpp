@@ -11,6 +11,7 @@
 // The writer is a second Node client, in a process of its own: in this one, nothing but the back
 // end's listener uses gRPC while it comes back, as in the console (any call in flight in a process
 // moves all of its connections on).
+#include "bench/seconds_report.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
@@ -33,6 +34,8 @@
 #include <thread>
 
 using namespace palvo;
+using palvo::bench::report;
+using palvo::bench::waitFor;
 using Clock = std::chrono::steady_clock;
 using Shown = std::map<QString, std::int64_t>;
 
@@ -43,21 +46,6 @@ constexpr auto kWriteEvery = std::chrono::milliseconds(100);
 constexpr int kShownWithinMs = 60000;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-void report(const char* what, std::vector<double> s) {
-    if (s.empty()) return std::printf("%-48s none\n", what), void();
-    std::sort(s.begin(), s.end());
-    std::printf("%-48s median %6.2f s   worst %6.2f s   best %6.2f s   (%zu)\n", what, s[s.size() / 2], s.back(), s.front(), s.size());
-}
 
 Shown nodeShown(test::NodeClient& node) {
     Shown out;

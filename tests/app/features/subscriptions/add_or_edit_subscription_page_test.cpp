@@ -414,8 +414,7 @@ TEST_F(EditorTest, DeleteAsksFirstAndClosesBothDialogsOnceRemoved) {
     // Removed by another console meanwhile: nothing matches, so both dialogs stay, under the notice.
     setTypes({});
     proceed->button()->click();
-    settleWrites();
-    EXPECT_EQ(overlay->openCount(), 3);
+    ASSERT_TRUE(waitUntil([&] { return overlay->openCount() == 3; })) << "no notice over the two dialogs";
 
     setTypes({premium(), storedType("c-2", "Other")});
     proceed->button()->click();

@@ -8,6 +8,7 @@
 //   against none, the longest onSnapshot() and remove() call on the UI thread with them, and the
 //   process's resident memory before they were opened and after they were removed.
 // Its own main rather than Google Benchmark's: the figures are medians of two programs side by side.
+#include "bench/emulator_bench.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/module_loader/module_loader.h"
@@ -89,11 +90,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     test::FirestoreEmulator emulator;
-    emulator.SetUp();
-    if (!emulator.running()) {
-        std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
-        return 1;
-    }
+    if (!bench::started(emulator)) return 1;
     const QString project = emulator.freshProject();
     const auto create = reinterpret_cast<CloudBackendFactory>(
         moduleEntry(reinterpret_cast<const void*>(&firestore::splitPath), "libpalvo_firestore_cloud.so", "palvo_cloud_backend_create"));

@@ -6,7 +6,7 @@
 // of unknown outcome (a transient failure: it may have been saved). Prints detection and recovery
 // times, median and worst, and every outage the listener heard while the database was up (from its
 // start, which a loaded machine makes slow, to the first fault, and after each return).
-#include "bench/seconds_report.h"
+#include "bench/emulator_bench.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
@@ -49,11 +49,7 @@ int main(int argc, char** argv) {
     const auto downFor = std::chrono::seconds(argc > 4 ? std::atoi(argv[4]) : 0);
     test::LoadSampler load;
     test::FirestoreEmulator emulator;
-    emulator.SetUp();
-    if (!emulator.running()) {
-        std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
-        return 1;
-    }
+    if (!bench::started(emulator)) return 1;
     const auto create = reinterpret_cast<CloudBackendFactory>(
         moduleEntry(reinterpret_cast<const void*>(&firestore::splitPath), "libpalvo_firestore_cloud.so", "palvo_cloud_backend_create"));
     const CloudBackendOptions options{.projectId = emulator.freshProject(), .host = emulator.host(), .plainText = true};

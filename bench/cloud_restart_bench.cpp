@@ -11,7 +11,7 @@
 // The writer is a second Node client, in a process of its own: in this one, nothing but the back
 // end's listener uses gRPC while it comes back, as in the console (any call in flight in a process
 // moves all of its connections on).
-#include "bench/seconds_report.h"
+#include "bench/emulator_bench.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/module_loader/module_loader.h"
 #include "tests/platform/firestore/cloud/firestore_emulator.h"
@@ -75,11 +75,7 @@ int main(int argc, char** argv) {
     const auto downFor = std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 0);
     test::LoadSampler load;
     test::FirestoreEmulator emulator;
-    emulator.SetUp();
-    if (!emulator.running()) {
-        std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
-        return 1;
-    }
+    if (!bench::started(emulator)) return 1;
     const QString project = emulator.freshProject();
     test::NodeClient node(emulator.host(), project);
     if (!node.unavailableReason().isEmpty()) {

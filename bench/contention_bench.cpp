@@ -3,6 +3,7 @@
 //   read-modify-write transactions on one counter of one emulator, at once. Reports how many of each
 //   failed and whether the counter lost an update (it must equal the number that succeeded).
 // Its own main: the figures come from separate processes, as separate consoles would make them.
+#include "bench/emulator_bench.h"
 #include "platform/firestore/cloud/cloud_backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/transaction.h"
@@ -70,11 +71,7 @@ int main(int argc, char** argv) {
     const int each = argc > 2 ? std::atoi(argv[2]) : 250;
 
     test::FirestoreEmulator emulator;
-    emulator.SetUp();
-    if (!emulator.running()) {
-        std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
-        return 1;
-    }
+    if (!bench::started(emulator)) return 1;
     const QString project = emulator.freshProject();
     test::NodeClient node(emulator.host(), project);
     if (!node.unavailableReason().isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the fault benchmarks share: waiting for a state another thread brings about, and printing a
-// series of durations.
+// What the benchmarks on the database emulator share: starting it, waiting for a state another thread
+// brings about, and printing a series of durations.
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/firestore/cloud/firestore_emulator.h"
+
 namespace palvo::bench {
+
+// Starts the emulator; when it cannot run here, says why on standard error and is false.
+inline bool started(test::FirestoreEmulator& emulator) {
+    emulator.SetUp();
+    if (emulator.running()) return true;
+    std::fprintf(stderr, "%s\n", qPrintable(emulator.unavailableReason()));
+    return false;
+}
 
 // Whether `done` came true within `timeout`, looked at every 10 ms.
 inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
